@@ -7,6 +7,7 @@
 
 #include "common/number_text.h"
 #include "desktop/help_page.h"
+#include "ondrel/bridge_settings.h"
 #include "ondrel/level_server.h"
 #include "ondrel/rtl_link.h"
 #include "ondrel/rtl_protocol.h"
@@ -17,14 +18,9 @@ namespace ondrel {
 
 namespace {
 
-const QString kSection = QStringLiteral("Settings");
 constexpr std::int64_t kReplayChunkBytes = 512;
 constexpr std::int64_t kReplayMaxBytesPerTick = 4 << 20;
 constexpr int kReplayTickMs = 10;
-
-QString boxState(bool checked) {
-    return checked ? QStringLiteral("1") : QStringLiteral("0");
-}
 
 std::optional<std::uint16_t> portNumber(const QString& text) {
     const auto v = common::toIntegerInRange(common::val(text), 1, 65535);
@@ -57,27 +53,6 @@ Bridge::Bridge(BridgeServices services, QObject* parent) : QObject(parent), m_se
 
 Bridge::~Bridge() = default;
 
-QString Bridge::setting(const QString& key, const QString& fallback) const {
-    return m_services.settings->value(QString::fromLatin1(kAppTitle), kSection, key, fallback);
-}
-
-double Bridge::settingNumber(const QString& key, const QString& fallback) const {
-    return common::val(setting(key, fallback));
-}
-
-bool Bridge::settingBool(const QString& key, const QString& fallback) const {
-    const QString text = setting(key, fallback).trimmed();
-    if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-        return false;
-    return common::val(text) != 0;
-}
-
-void Bridge::store(const QString& key, const QString& text) {
-    m_services.settings->setValue(QString::fromLatin1(kAppTitle), kSection, key, text);
-}
-
 void Bridge::setStatus(const QString& text) {
     m_form.LBLstatus = text;
     Q_EMIT statusChanged(text);
@@ -97,57 +72,52 @@ void Bridge::formLoad() {
                      QStringLiteral(".") + twoDigits(m_services.versionMinor) + QStringLiteral(".") +
                      QStringLiteral("%1").arg(m_services.versionRevision, 3, 10, QLatin1Char('0'));
 
-    m_state.UseFFTW = settingBool(QStringLiteral("UseFFTW"), QStringLiteral("1"));
+    const StoredBridge stored = StoredBridge::read(*m_services.settings);
+    m_state.UseFFTW = stored.UseFFTW;
     m_form.mnuUseFFTW = m_state.UseFFTW ? QStringLiteral("Using FFTW") : QStringLiteral("Not using FFTW");
 
-    m_state.UDSip = setting(QStringLiteral("UDSip"), QStringLiteral("127.0.0.1"));
-    m_state.UDSport = portNumber(setting(QStringLiteral("UDSport"), QStringLiteral("1377"))).value_or(1377);
-    m_state.AllowUDS = settingBool(QStringLiteral("AllowUDS"), QStringLiteral("1"));
+    m_state.UDSip = stored.UDSip;
+    m_state.UDSport = portNumber(stored.UDSport).value_or(1377);
+    m_state.AllowUDS = stored.AllowUDS;
     m_form.chkAllowUDS = m_state.AllowUDS;
     m_form.txtIP = m_state.UDSip;
     m_form.txtPort = common::strText(m_state.UDSport);
 
-    m_form.chkRTLagc = settingNumber(QStringLiteral("RTL_AGC"), QStringLiteral("0")) != 0;
-    m_form.chkTunerAGC = settingNumber(QStringLiteral("RTL_Tuner_AGC"), QStringLiteral("0")) != 0;
+    m_form.chkRTLagc = stored.RTL_AGC;
+    m_form.chkTunerAGC = stored.RTL_Tuner_AGC;
 
     m_state.UDSchannel =
-        static_cast<int>(common::toIntegerInRange(
-                             settingNumber(QStringLiteral("UDSchannel"), QStringLiteral("1")), -32768, 32767)
-                             .value_or(1));
+        static_cast<int>(common::toIntegerInRange(stored.UDSchannel, -32768, 32767).value_or(1));
     m_form.txtUDSchannel = common::strText(m_state.UDSchannel);
-    m_state.SpikeMulti = settingNumber(QStringLiteral("SpikeMulti"), QStringLiteral("10"));
+    m_state.SpikeMulti = stored.SpikeMulti;
     m_form.txtSpike = common::strText(m_state.SpikeMulti);
 
-    m_form.chkRemoveSpikes =
-        common::roundHalfEven(settingNumber(QStringLiteral("RemoveSpikes"), QStringLiteral("1"))) == 1;
+    m_form.chkRemoveSpikes = common::roundHalfEven(stored.RemoveSpikes) == 1;
     m_state.RemoveSpikes = m_form.chkRemoveSpikes;
 
     m_state.RTL_Gain =
-        static_cast<int>(common::toIntegerInRange(
-                             settingNumber(QStringLiteral("RTL_Gain"), QStringLiteral("14")), -32768, 32767)
-                             .value_or(14));
-    const auto tuner =
-        common::toIntegerInRange(settingNumber(QStringLiteral("RTL_Tuner"), QStringLiteral("0")), 0, 1);
+        static_cast<int>(common::toIntegerInRange(stored.RTL_Gain, -32768, 32767).value_or(14));
+    const auto tuner = common::toIntegerInRange(stored.RTL_Tuner, 0, 1);
     m_state.RTL_Tuner = tuner ? static_cast<int>(*tuner) : -1;
     m_form.cmbTuner = m_state.RTL_Tuner;
     updateGainCombo(m_state.RTL_Tuner);
 
-    m_form.txtRTL_Port = setting(QStringLiteral("RTL_Port"), QStringLiteral("1234"));
-    m_form.txtRTL_IP = setting(QStringLiteral("RTL_IP"), QStringLiteral("127.0.0.1"));
+    m_form.txtRTL_Port = stored.RTL_Port;
+    m_form.txtRTL_IP = stored.RTL_IP;
 
-    const QString storedScale = setting(QStringLiteral("DataScaleFactor"), QStringLiteral("1"));
+    const QString storedScale = stored.DataScaleFactor;
     m_lastGoodScaleText = goodDataScale(storedScale) ? storedScale : QStringLiteral("1");
     m_state.DataScaleFactor = common::val(m_lastGoodScaleText);
     m_form.txtDataScaleFactor = m_lastGoodScaleText;
 
-    m_state.RTL_SampleRate = settingNumber(QStringLiteral("RTL_SampleRate"), QStringLiteral("2048000"));
+    m_state.RTL_SampleRate = stored.RTL_SampleRate;
     const QStringList rates = sampleRateEntries();
     m_form.cmbSampleRate = -1;
     for (int i = 0; i < rates.size(); ++i) {
         if (sampleRateHz(rates[i]) == m_state.RTL_SampleRate) {
             m_form.cmbSampleRate = i;
             m_form.cmbSampleRateText = rates[i];
-            store(QStringLiteral("RTL_SampleRate"), common::strText(m_state.RTL_SampleRate));
+            storeSampleRate(*m_services.settings, m_state.RTL_SampleRate);
             break;
         }
     }
@@ -156,20 +126,18 @@ void Bridge::formLoad() {
         m_form.cmbSampleRateText =
             common::plainText(m_state.RTL_SampleRate / 1000000.0) + QStringLiteral(" MSPS");
 
-    m_state.RTL_Offset = settingNumber(QStringLiteral("RTL_Offset"), QStringLiteral("0"));
+    m_state.RTL_Offset = stored.RTL_Offset;
     m_form.txtOffset = common::plainText(m_state.RTL_Offset / 1000000.0);
-    m_state.RTL_Frequency = settingNumber(QStringLiteral("RTL_Frequency"), QStringLiteral("120000000"));
+    m_state.RTL_Frequency = stored.RTL_Frequency;
     m_form.txtF = common::strText((m_state.RTL_Frequency - m_state.RTL_Offset) / 1000000.0);
 
-    m_state.FFTSIZE = static_cast<int>(
-        common::toIntegerInRange(settingNumber(QStringLiteral("FFTSIZE"), QStringLiteral("256")), INT32_MIN,
-                                 INT32_MAX)
-            .value_or(256));
+    m_state.FFTSIZE =
+        static_cast<int>(common::toIntegerInRange(stored.FFTSIZE, INT32_MIN, INT32_MAX).value_or(256));
     m_form.txtFFTSize = common::strText(m_state.FFTSIZE);
 
-    m_state.numSweepsToAvg = settingNumber(QStringLiteral("numSweepsToAvg"), QStringLiteral("10"));
+    m_state.numSweepsToAvg = stored.numSweepsToAvg;
     m_form.txtAvg = common::strText(m_state.numSweepsToAvg);
-    m_state.VscaleFactor = settingNumber(QStringLiteral("VscaleFactor"), QStringLiteral("1"));
+    m_state.VscaleFactor = stored.VscaleFactor;
     m_form.txtVscaleFactor = common::strText(m_state.VscaleFactor);
 
     // Buffers exist from start-up, so a replay or an engine switch before Connect has them.
@@ -207,7 +175,7 @@ void Bridge::sampleRateEdited(const QString& text, int selectedIndex) {
     m_form.cmbSampleRateText = text;
     m_form.cmbSampleRate = selectedIndex;
     m_state.RTL_SampleRate = sampleRateHz(text);
-    store(QStringLiteral("RTL_SampleRate"), common::strText(m_state.RTL_SampleRate));
+    storeSampleRate(*m_services.settings, m_state.RTL_SampleRate);
 }
 
 void Bridge::drawToggled(bool on) {
@@ -265,11 +233,11 @@ void Bridge::connectClicked() {
         message(QStringLiteral("V scale factor must be >  0.05 and  <= 10.0   "));
         return;
     }
-    store(QStringLiteral("VscaleFactor"), common::strText(vscale));
+    storeVscaleFactor(*m_services.settings, vscale);
     if (!(m_state.numSweepsToAvg >= 1))
         m_state.numSweepsToAvg = 10;
     m_form.txtAvg = common::strText(m_state.numSweepsToAvg);
-    store(QStringLiteral("numSweepsToAvg"), m_form.txtAvg);
+    storeSweepsToAverage(*m_services.settings, m_state.numSweepsToAvg);
     syncProcessorSettings();
     Q_EMIT formChanged();
 
@@ -279,7 +247,7 @@ void Bridge::connectClicked() {
         return;
     }
     m_state.FFTSIZE = static_cast<int>(size);
-    store(QStringLiteral("FFTSIZE"), common::strText(size));
+    storeFftSize(*m_services.settings, size);
 
     m_processor.prepare(m_state.FFTSIZE);
     makeBinLabels();
@@ -297,8 +265,7 @@ void Bridge::connectClicked() {
         return;
     }
     const QString rtlHost = m_form.txtRTL_IP.trimmed();
-    store(QStringLiteral("RTL_Port"), m_form.txtRTL_Port);
-    store(QStringLiteral("RTL_IP"), m_form.txtRTL_IP);
+    storeRtlAddress(*m_services.settings, m_form.txtRTL_Port, m_form.txtRTL_IP);
 
     if (!m_spectrumServer->restart())
         setStatus(QStringLiteral("Spectrum server: ") + m_spectrumServer->errorString());
@@ -352,25 +319,22 @@ bool Bridge::applyChanges() {
     m_state.VscaleFactor = common::val(m_form.txtVscaleFactor);
     m_state.RTL_Tuner = m_form.cmbTuner;
 
-    store(QStringLiteral("DataScaleFactor"), m_form.txtDataScaleFactor);
-    store(QStringLiteral("RTL_Tuner_AGC"), boxState(m_form.chkTunerAGC));
-    store(QStringLiteral("RTL_AGC"), boxState(m_form.chkRTLagc));
-    store(QStringLiteral("RTL_Tuner"), common::strText(m_state.RTL_Tuner));
-    store(QStringLiteral("VscaleFactor"), common::strText(m_state.VscaleFactor));
-    store(QStringLiteral("AllowUDS"), boxState(m_state.AllowUDS));
-    store(QStringLiteral("UDSip"), m_state.UDSip);
-    store(QStringLiteral("UDSport"), common::strText(m_state.UDSport));
-    store(QStringLiteral("UDSchannel"), common::strText(m_state.UDSchannel));
-
     m_state.RTL_SampleRate = sampleRateHz(m_form.cmbSampleRateText);
-    store(QStringLiteral("RTL_SampleRate"), common::strText(m_state.RTL_SampleRate));
-
     m_state.RemoveSpikes = m_form.chkRemoveSpikes;
     m_state.SpikeMulti = common::val(m_form.txtSpike);
-    store(QStringLiteral("RemoveSpikes"), boxState(m_state.RemoveSpikes));
-    store(QStringLiteral("SpikeMulti"), common::strText(m_state.SpikeMulti));
-
-    store(QStringLiteral("RTL_Gain"), common::strText(m_state.RTL_Gain));
+    storeApplied(*m_services.settings, AppliedBridge{.dataScaleText = m_form.txtDataScaleFactor,
+                                                     .tunerAgc = m_form.chkTunerAGC,
+                                                     .rtlAgc = m_form.chkRTLagc,
+                                                     .tuner = m_state.RTL_Tuner,
+                                                     .vscaleFactor = m_state.VscaleFactor,
+                                                     .allowUds = m_state.AllowUDS,
+                                                     .udsIp = m_state.UDSip,
+                                                     .udsPort = m_state.UDSport,
+                                                     .udsChannel = m_state.UDSchannel,
+                                                     .sampleRateHz = m_state.RTL_SampleRate,
+                                                     .removeSpikes = m_state.RemoveSpikes,
+                                                     .spikeMulti = m_state.SpikeMulti,
+                                                     .gain = m_state.RTL_Gain});
     const bool frequencyTaken = takeFrequency();
     syncProcessorSettings();
 
@@ -395,9 +359,8 @@ bool Bridge::takeFrequency() {
         return false;
     }
     m_state.RTL_Offset = offsetHz;
-    store(QStringLiteral("RTL_Offset"), common::strText(m_state.RTL_Offset));
     m_state.RTL_Frequency = frequencyHz;
-    store(QStringLiteral("RTL_Frequency"), common::strText(m_state.RTL_Frequency));
+    storeTuning(*m_services.settings, m_state.RTL_Offset, m_state.RTL_Frequency);
     return true;
 }
 
@@ -520,7 +483,7 @@ void Bridge::runRtlTcp() {
 void Bridge::toggleFftw() {
     m_state.UseFFTW = !m_state.UseFFTW;
     m_form.mnuUseFFTW = m_state.UseFFTW ? QStringLiteral("Using FFTW") : QStringLiteral("Not using FFTW");
-    store(QStringLiteral("UseFFTW"), common::boolText(m_state.UseFFTW));
+    storeUseFftw(*m_services.settings, m_state.UseFFTW);
     // Without the library the built-in engine goes on; Connect reports the missing library.
     if (!ensureEngine())
         m_processor.setEngine(FftEngine::BuiltIn);

@@ -154,10 +154,6 @@ Q_SIGNALS:
     void liveSpectrumEnded();
 
 private:
-    QString setting(const QString& key, const QString& fallback) const;
-    double settingNumber(const QString& key, const QString& fallback) const;
-    bool settingBool(const QString& key, const QString& fallback) const;
-    void store(const QString& key, const QString& text);
     void setStatus(const QString& text);
     void message(const QString& text);
     static bool goodDataScale(const QString& text);

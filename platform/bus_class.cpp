@@ -15,6 +15,7 @@
 #include <atomic>
 
 #include "platform/process.h"
+#include "platform/ui_wait.h"
 
 namespace platform {
 
@@ -327,14 +328,14 @@ bool BusClassClient::serverActivatable() const {
 }
 
 common::Status BusClassClient::ensureServer(ProcessLauncher& launcher, const QString& program,
-                                            const QStringList& arguments, int timeoutMs, Waiter waiter) {
+                                            const QStringList& arguments, int timeoutMs, UiWait* uiWait) {
     if (!m_connection.isConnected())
         return common::Status::failure(QStringLiteral("no session bus"));
     if (serverPresent())
         return {};
     const auto wait = [&](const std::function<bool()>& condition) {
-        if (waiter)
-            return waiter(timeoutMs, condition);
+        if (uiWait)
+            return uiWait->wait(timeoutMs, condition) == WaitEnd::Condition;
         QElapsedTimer timer;
         timer.start();
         bool held = false;

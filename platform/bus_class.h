@@ -30,6 +30,7 @@ class QTimer;
 namespace platform {
 
 class ProcessLauncher;
+class UiWait;
 
 // One object of a class served on the bus.
 class BusClassObject {
@@ -89,9 +90,6 @@ bool sendReportText(QDBusConnection connection, const QString& reportHandle, con
 class BusClassClient : public QObject {
     Q_OBJECT
 public:
-    // Waits up to timeoutMs for condition; true when it held. The default polls without events.
-    using Waiter = std::function<bool(int timeoutMs, const std::function<bool()>& condition)>;
-
     BusClassClient(QDBusConnection connection, QString programmaticId, QObject* parent = nullptr);
     ~BusClassClient() override;
 
@@ -99,9 +97,11 @@ public:
     // True when the bus can start the server itself (a service file names it).
     bool serverActivatable() const;
     // Unless the bus name is present, has the bus start its server, or else starts program
-    // (argument list, no shell), then waits for the name.
+    // (argument list, no shell), then waits for the name: through wait, or without events when
+    // there is none.
     common::Status ensureServer(ProcessLauncher& launcher, const QString& program,
-                                const QStringList& arguments = {}, int timeoutMs = 5000, Waiter waiter = {});
+                                const QStringList& arguments = {}, int timeoutMs = 5000,
+                                UiWait* wait = nullptr);
     // Asks the factory for a new object; later calls go to it.
     common::Status createObject();
     QString objectPath() const { return m_objectPath; }

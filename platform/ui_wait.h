@@ -19,8 +19,9 @@ public:
     ~UiWait() override;
 
     // Waits up to timeoutMs (by the injected clock's monotonic time; < 0 means no deadline).
-    // condition is checked on every pass, at least every pollMs; it may be empty.
-    WaitEnd wait(int timeoutMs, const std::function<bool()>& condition = {}, int pollMs = 10);
+    // condition is checked on every pass, at least every pollMs; it may be empty. Virtual so a
+    // test can stand in a wait that ends at once or moves its own clock.
+    virtual WaitEnd wait(int timeoutMs, const std::function<bool()>& condition = {}, int pollMs = 10);
 
     // True while a wait is running (re-entrancy guard for callers).
     bool isWaiting() const { return m_depth > 0; }

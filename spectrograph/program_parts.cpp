@@ -82,8 +82,7 @@ Window::Window(Platform& platform, State& state)
     : reader(*platform.settings),
       ut(platform.clock, state.shell),
       log(state.shell, state.run, ut, platform.clock),
-      logAndStatus(log, controls, state.shell),
-      replyWait(platform.uiWait) {
+      logAndStatus(log, controls, state.shell) {
     log.setView(&form);
 }
 
@@ -91,14 +90,14 @@ Peers::Peers(Platform& platform, State& s, Window& w)
     : window(w),
       state(s),
       publisherObject(QDBusConnection::sessionBus(), *platform.launcher,
-                      QCoreApplication::applicationDirPath() + QStringLiteral("/velisto"), w.replyWait),
+                      QCoreApplication::applicationDirPath() + QStringLiteral("/velisto"), platform.uiWait),
       publisherWindow(w.form.widget<QListWidget>(ControlId::List1), w.form.action(ControlId::mnuMakePublic),
                       w.form.action(ControlId::mnuShowPublisher)),
       publisher(network::BusPublisherLink::Services{s.run, s.options, s.shell, *platform.settings, w.prompts,
-                                                    w.logAndStatus, w.replyWait, publisherObject,
+                                                    w.logAndStatus, platform.uiWait, publisherObject,
                                                     publisherWindow, platform.clock}),
       annotationTable(display::AnnotationServices{
-          s.run, s.options, *platform.settings, w.prompts, w.replyWait, jisPeer,
+          s.run, s.options, *platform.settings, w.prompts, platform.uiWait, jisPeer,
           [this]() -> display::Waterfall* { return charts ? &charts->waterfall() : nullptr; },
           [this]() -> display::ChartPointer* { return chartPointer; }, w.logAndStatus,
           [this] { return charts ? charts->save().LiveSaveFile : QString(); },
@@ -117,7 +116,7 @@ Peers::Peers(Platform& platform, State& s, Window& w)
           [this] {
               return shell::bannerValues(charts, state.options, jisPeer.bannerText(state.options.JISrequest));
           },
-          [this] { return shell::bannerTimes(charts); }, [&w] { return w.ut.correctedNow(); },
+          [this] { return shell::bannerTimes(charts); }, w.ut,
           [this](int which, const QByteArray& text) {
               if (charts)
                   charts->server().sendBanner(which, text);
@@ -130,12 +129,11 @@ Peers::Peers(Platform& platform, State& s, Window& w)
       annotations(annotationTable, [&w] { w.form.unloadWindows(state::WindowGroup::DateEntry); }),
       banners(bannerPictures),
       informationStream(network::JisReader::Services{
-          s.run, s.options, s.shell, *platform.settings, platform.clock, w.logAndStatus, w.replyWait,
+          s.run, s.options, s.shell, *platform.settings, platform.clock, w.logAndStatus, platform.uiWait,
           [] { return platform::makeTcpSocket(); }, annotations, banners}),
-      stripChart(network::StripChartSource::Services{s.options, *platform.settings,
-                                                     [&w] { return w.ut.correctedNow(); },
+      stripChart(network::StripChartSource::Services{s.options, *platform.settings, w.ut,
                                                      [] { return platform::makeTcpListener(); }}),
-      messenger(network::MessengerLink::Services{s.run, s.options, s.shell, w.logAndStatus, w.replyWait,
+      messenger(network::MessengerLink::Services{s.run, s.options, s.shell, w.logAndStatus, platform.uiWait,
                                                  [] { return platform::makeTcpSocket(); }}) {
     jisPeer.setReader(&informationStream);
 }
@@ -295,12 +293,9 @@ std::shared_ptr<shell::ClockSync> bindClock(Program& p) {
         return std::unique_ptr<shell::ClockClient>(std::make_unique<shell::SntpClockClient>(
             shell::SntpClockClient::configFromSettings(*p.platform.settings), p.platform.clock, *setter));
     };
-    shell::WaitFn wait = [&p](int timeoutMs, const std::function<bool()>& condition) {
-        return p.platform.uiWait.wait(timeoutMs, condition);
-    };
     c->sync = std::make_unique<shell::ClockSync>(p.state.shell, p.window.logAndStatus, p.window.ut,
                                                  p.window.controls, p.state.run, *p.platform.settings,
-                                                 factory, wait);
+                                                 factory, p.platform.uiWait);
     shell::ClockSync* sync = c->sync.get();
     p.core.setClockSync(sync);
     QObject::connect(p.window.form.action(ControlId::mnuAtomicClock), &QAction::triggered, &p.window.form,

@@ -42,7 +42,6 @@
 #include "spectrograph/shell/window_controls.h"
 #include "spectrograph/shell/wiring_core.h"
 #include "spectrograph/state/option_reader.h"
-#include "spectrograph/state/reply_wait.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
@@ -102,7 +101,6 @@ struct Window {
     state::UtTime ut;
     shell::SessionLog log;
     shell::LogAndStatus logAndStatus;
-    state::UiReplyWait replyWait;
 };
 
 // The features the run control and the network code ask for, made before the core; the

@@ -22,6 +22,7 @@
 #include "spectrograph/acquisition/sweep_pipeline.h"
 #include "spectrograph/acquisition/tests/test_services.h"
 #include "spectrograph/display/tests/display_fixture.h"
+#include "spectrograph/state/tests/fixed_ut.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ struct Charts {
     display::testing::RecordingNeighbours neighbours;
     acquisition::testing::QuietLog log;
     QuietLinks links;
+    state::testing::FixedUt ut{45000.0};
     std::unique_ptr<display::Waterfall> waterfall;
     std::unique_ptr<acquisition::SweepPipeline> pipeline;
     std::vector<QByteArray> records;
@@ -97,10 +99,9 @@ struct Charts {
         waterfall->SetUpCharts();
         d.LastColumn = -1;
         d.LeftSweep = -d.ChartWidth;
-        double now = 45000.0;
-        pipeline = std::make_unique<acquisition::SweepPipeline>(
-            run, options, *waterfall, times, correction, log, links, controls, links, links,
-            [now]() mutable { return now += 1e-5; }, links, links, links);
+        pipeline = std::make_unique<acquisition::SweepPipeline>(run, options, *waterfall, times, correction,
+                                                                log, links, controls, links, links, ut.ut,
+                                                                links, links, links);
         for (int s = 0; s < 64; ++s) {
             QByteArray r(run.geometry.SweepBytes, '\0');
             for (int i = 0; i < 2 * kChannels; ++i) {

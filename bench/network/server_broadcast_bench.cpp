@@ -24,7 +24,6 @@
 #include <QCoreApplication>
 #include "platform/ui_wait.h"
 #include "spectrograph/network/tests/quiet_host.h"
-#include "spectrograph/network/waiter.h"
 
 #include <QDeadlineTimer>
 #include <QTcpSocket>
@@ -64,8 +63,7 @@ struct ServerParts {
     platform::SystemClock clock;
     acquisition::testing::QuietLog log;
     network::testing::QuietHost host;
-    platform::UiWait uiWait{clock};
-    network::UiWaiter waiter{uiWait};
+    platform::UiWait waiter{clock};
     std::unique_ptr<network::NetServer> server;
 
     ServerParts(int maxClients, qint64 maxQueuedBytes) {

@@ -1,5 +1,6 @@
 // The hot paths of a run: the bridge reader cutting frames from a socket stream, and one sweep
 // timer tick draining a full second of sweeps.
+#include "platform/fakes/instant_wait.h"
 #include "spectrograph/acquisition/bridge_receiver.h"
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/acquisition/run_trace.h"
@@ -33,12 +34,7 @@ QByteArray frame(int values, int start) {
     return out;
 }
 
-class NoWait : public ReplyWait {
-public:
-    platform::WaitEnd wait(int, const std::function<bool()>&) override {
-        return platform::WaitEnd::Condition;
-    }
-};
+using NoWait = platform::fakes::InstantWait;
 
 class Counting : public testing::QuietNeighbours {
 public:
@@ -88,7 +84,7 @@ void BM_SweepTimerTick(benchmark::State& state) {
     testing::QuietLog log;
     SweepRing ring(run, log);
     platform::fakes::ManualClock clock;
-    NoWait wait;
+    NoWait wait{platform::WaitEnd::Condition};
     platform::fakes::MemorySettingsStore settings;
     Counting neighbours(times);
     SweepTimer timer(run, times, options, ring, log, clock, wait, settings, neighbours.refs(), {});

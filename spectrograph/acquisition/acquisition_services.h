@@ -1,7 +1,7 @@
 #pragma once
 // Services of the shell and of the run control that the receiver code calls.
 
-#include "spectrograph/state/reply_wait.h"
+#include "platform/ui_wait.h"
 #include "spectrograph/state/session_log.h"
 
 #include <QString>
@@ -10,10 +10,8 @@
 
 namespace spectrograph::acquisition {
 
-// The session log and the reply wait live below both this subsystem and the network.
-using state::ReplyWait;
+// The session log lives below both this subsystem and the network.
 using state::SessionLog;
-using state::UiReplyWait;
 
 // Run control and neighbours reached from the receiver code.
 class RunHooks {

@@ -456,7 +456,7 @@ void CorrectionControls::mnuSaveCalibrationFile_Click() {
     } else {
         // Joining a run: the seed covers the sweeps from now on.
         c.resize(run.geometry.NumChannels);
-        m_s.statistics.SeedEndTime = m_s.links.utNow() + m_s.options.CorrectionFileDuration / 86400.0;
+        m_s.statistics.SeedEndTime = m_s.ut.correctedNow() + m_s.options.CorrectionFileDuration / 86400.0;
     }
     if (!run.Scanning) {
         m_s.prompts.message(QStringLiteral(" Chart failed to start. Correction file not saved. "));
@@ -475,7 +475,7 @@ void CorrectionControls::mnuSaveCalibrationFile_Click() {
         return;
     }
     const QString name =
-        common::formatDate(m_s.links.utNow(), u"yymmddhhnnss") + QStringLiteral("_Correction_Seed.csv");
+        common::formatDate(m_s.ut.correctedNow(), u"yymmddhhnnss") + QStringLiteral("_Correction_Seed.csv");
     saveSeed(name, m_s.shell.SupportDir);
 }
 
@@ -520,14 +520,14 @@ void CorrectionControls::mnuSaveSeedFromView_Click() {
     // The seed holds the means of this view alone.
     c.resize(run.geometry.NumChannels);
     m_s.statistics.SeedCount = 0;
-    m_s.statistics.SeedEndTime = m_s.links.utNow() + kFiveDays;
+    m_s.statistics.SeedEndTime = m_s.ut.correctedNow() + kFiveDays;
     m_s.log.setStatusText(QStringLiteral("Wait .. Processing Seed Array"));
     run.CollectingSeed = true;
     const std::int64_t count = last - first + 1;
     std::int64_t done = 0;
     (void)m_s.loadedFile.readLoadedSweeps(first, count, [&](const QByteArray& record) {
         if (++done == count)
-            m_s.statistics.SeedEndTime = m_s.links.utNow() - kFiveDays;
+            m_s.statistics.SeedEndTime = m_s.ut.correctedNow() - kFiveDays;
         m_s.commands.replaySweep(record);
     });
     if (run.CollectingSeed)
@@ -546,7 +546,7 @@ void CorrectionControls::mnuSaveSeedFromView_Click() {
         return;
     }
     const QString name =
-        common::formatDate(m_s.links.utNow(), u"yymmddhhnnss") + QStringLiteral("--Correction-Seed.csv");
+        common::formatDate(m_s.ut.correctedNow(), u"yymmddhhnnss") + QStringLiteral("--Correction-Seed.csv");
     saveSeed(name, QDir(m_s.shell.SupportDir).filePath(QStringLiteral("Correction Files")));
     m_s.log.setStatusText(QStringLiteral("Finished Processing Seed Array"));
 }

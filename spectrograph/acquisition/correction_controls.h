@@ -31,6 +31,7 @@
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
+#include "spectrograph/state/ut_time.h"
 
 namespace platform {
 class SettingsStore;
@@ -46,14 +47,6 @@ class Waterfall;
 namespace spectrograph::acquisition {
 
 class SweepStatistics;
-
-// The program's UT for the seeds' times.
-class CorrectionLinks {
-public:
-    virtual ~CorrectionLinks() = default;
-    // UT now as a date value.
-    virtual double utNow() const = 0;
-};
 
 // The calibrator window's side of an evaluation.
 class CalibratorView {
@@ -78,7 +71,8 @@ struct CorrectionServices {
     display::Waterfall& waterfall;
     display::ColourControls& colours;
     SweepStatistics& statistics;
-    CorrectionLinks& links;
+    // UT now, for the seeds' times.
+    const state::UtTime& ut;
     // The loaded file a seed is taken from, and the live sweep file of the run (LiveSaveFile).
     state::LoadedFile& loadedFile;
     const state::SaveState& save;

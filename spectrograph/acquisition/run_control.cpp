@@ -127,14 +127,6 @@ void RunController::setBridgeReceiver(BridgeReceiver* bridge) {
         m_bridge->setHeaderHandler([this](const BridgeHeader& header) { applyBridgeHeader(header); });
 }
 
-double RunController::localNowValue() const {
-    return common::fromQDateTime(m_s.clock.localNow());
-}
-
-double RunController::utNowValue() const {
-    return localNowValue() + m_shell.UTCorrection;
-}
-
 void RunController::status(const QString& text) {
     m_s.log.setStatusText(text);
 }
@@ -280,10 +272,10 @@ void RunController::selectRunReceiver() {
 bool RunController::prepareRunControls() {
     RunNeighbours& n = m_s.neighbours;
     // The run's start until its first sweep: after the clock update, when there is one.
-    n.pipeline.beginRun(utNowValue());
+    n.pipeline.beginRun(m_s.ut.correctedNow());
     if (m_shell.SynchOnRun != 0 && !m_run.CollectingSeed && m_clockSync)
         m_clockSync->UpdateClock();
-    n.pipeline.beginRun(utNowValue());
+    n.pipeline.beginRun(m_s.ut.correctedNow());
     n.controls.setVisible(ControlId::LBLnormalize, false);
     n.controls.setVisible(ControlId::LBLCorrectionArray, n.corrections.CorrectionLoaded());
     m_display.NormalizeOn = false;
@@ -326,7 +318,7 @@ bool RunController::startLocal(const QString& notes) {
         m_options.BannerInUse[0] = RunStartSettings::bannerText(m_s.settings, 0);
         m_options.BannerInUse[1] = RunStartSettings::bannerText(m_s.settings, 1);
     }
-    m_runStartTime = utNowValue();
+    m_runStartTime = m_s.ut.correctedNow();
     m_display.RunStartTime = m_runStartTime;
     n.banners.DrawBanner(0);
     n.banners.DrawBanner(1);
@@ -419,11 +411,12 @@ bool RunController::InitScanning() {
     for (const ControlId menu :
          {ControlId::mnuChartNavigation, ControlId::mnuMaxClients, ControlId::mnuLoadDataFile})
         n.controls.setEnabled(menu, false);
-    statusAndLog(QStringLiteral("Run started: ") + common::formatDate(utNowValue(), u"yyyy/mm/dd hh:nn:ss") +
+    statusAndLog(QStringLiteral("Run started: ") +
+                 common::formatDate(m_s.ut.correctedNow(), u"yyyy/mm/dd hh:nn:ss") +
                  QStringLiteral("    Mode  = ") + modeName(m_run.mode()));
     n.saves.saved.setDataSaved(false);
     n.charts.run.clearChartPictures();
-    m_run.SweepCommandTime = common::toQDateTime(utNowValue(), Qt::UTC);
+    m_run.SweepCommandTime = common::toQDateTime(m_s.ut.correctedNow(), Qt::UTC);
     if (m_options.SaveOnConnect) {
         n.live.recording.setLiveSaving(true);
         n.live.recording.InitLiveSave();
@@ -472,7 +465,7 @@ void RunController::stopHalf() {
     refreshUtCorrection();
     StopChart();
     if (m_trace.TraceMode() && m_trace.TraceCount() > 0) {
-        const QString path = RunTrace::fileName(m_shell.DataDirectory, utNowValue());
+        const QString path = RunTrace::fileName(m_shell.DataDirectory, m_s.ut.correctedNow());
         const auto written = m_trace.write(path);
         if (written)
             m_s.log.AddtoLog(QStringLiteral("Saved Trace File with ") +

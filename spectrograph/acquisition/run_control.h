@@ -14,6 +14,7 @@
 #include "spectrograph/state/run_times.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
+#include "spectrograph/state/ut_time.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -45,8 +46,10 @@ public:
     struct Services {
         platform::SettingsStore& settings;
         const platform::Clock& clock;
+        // The run's stamps, as its sweeps have them.
+        const state::UtTime& ut;
         platform::UserPrompts& prompts;
-        ReplyWait& wait;
+        platform::UiWait& wait;
         SessionLog& log;
         RunNeighbours neighbours;
         CompanionPrograms& companions;
@@ -138,8 +141,6 @@ private:
     void clientStart();
     void applyBridgeHeader(const BridgeHeader& header);
     void refreshUtCorrection();
-    double localNowValue() const;
-    double utNowValue() const;
     void status(const QString& text);
     void statusAndLog(const QString& text);
     // A fixed wait that ends at its deadline, on Escape or at program exit.

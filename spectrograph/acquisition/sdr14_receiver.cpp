@@ -32,7 +32,7 @@ const QStringList& Sdr14Panel::hfGains() {
 }
 
 Sdr14Receiver::Sdr14Receiver(state::RunState& run, SweepRing& ring, Sdr14Device& device,
-                             platform::SettingsStore& settings, SessionLog& log, ReplyWait& wait)
+                             platform::SettingsStore& settings, SessionLog& log, platform::UiWait& wait)
     : m_run(run), m_ring(ring), m_device(device), m_settings(settings), m_log(log), m_wait(wait) {
     QObject::connect(&m_device, &Sdr14Device::DataRdy, &m_device,
                      [this](int32_t blocks) { DataRdy(blocks); });

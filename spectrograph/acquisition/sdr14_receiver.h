@@ -42,7 +42,7 @@ public:
     static constexpr int kPlotBufSize = 2001;
 
     Sdr14Receiver(state::RunState& run, SweepRing& ring, Sdr14Device& device,
-                  platform::SettingsStore& settings, SessionLog& log, ReplyWait& wait);
+                  platform::SettingsStore& settings, SessionLog& log, platform::UiWait& wait);
 
     // Load event: options into the kept values and the panel.
     void GetSDR14Defaults();
@@ -96,7 +96,7 @@ private:
     Sdr14Device& m_device;
     platform::SettingsStore& m_settings;
     SessionLog& m_log;
-    ReplyWait& m_wait;
+    platform::UiWait& m_wait;
     Sdr14Panel m_panel;
     std::array<int32_t, kPlotBufSize> m_plotBuf{};
 };

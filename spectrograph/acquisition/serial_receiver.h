@@ -34,7 +34,7 @@ public:
         platform::SettingsStore& settings;
         const platform::Clock& clock;
         platform::UserPrompts& prompts;
-        ReplyWait& wait;
+        platform::UiWait& wait;
         SessionLog& log;
         RunHooks& hooks;
         // Server mode: a status text for every client.

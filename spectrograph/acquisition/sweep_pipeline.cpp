@@ -21,7 +21,7 @@ SweepPipeline::SweepPipeline(state::RunState& run, const state::ShellOptions& op
                              display::Waterfall& waterfall, state::RunTimes& times,
                              state::CorrectionState& correction, SessionLog& log, PipelineLinks& links,
                              state::ControlState& controls, const RunCalibrator& calibrator,
-                             state::RunCommands& commands, Now correctedNow,
+                             state::RunCommands& commands, const state::UtTime& ut,
                              state::InformationStream& informationStream, RunStripChart& stripChart,
                              state::PictureSaves& pictures)
     : m_run(run),
@@ -34,7 +34,7 @@ SweepPipeline::SweepPipeline(state::RunState& run, const state::ShellOptions& op
       m_controls(controls),
       m_calibrator(calibrator),
       m_pictures(pictures),
-      m_now(std::move(correctedNow)),
+      m_ut(ut),
       m_informationStream(informationStream),
       m_stats(run, waterfall.state(), correction, options, waterfall, links, stripChart, calibrator,
               commands) {}
@@ -145,7 +145,7 @@ void SweepPipeline::resetPipelineForRun() {
     m_stats.resize(m_run.geometry.NumChannels);
     m_stats.CalCounts.fill(0);
     // A seed collected over this run ends after the sampling time.
-    m_stats.SeedEndTime = m_now() + m_options.CorrectionFileDuration / 86400.0;
+    m_stats.SeedEndTime = m_ut.correctedNow() + m_options.CorrectionFileDuration / 86400.0;
     if (m_run.CollectingSeed)
         m_stats.SeedCount = 0;
 }
@@ -162,7 +162,7 @@ void SweepPipeline::scan(const QByteArray& input, bool replayed) {
     const QByteArray record = pairedRecord(input);
     // One reading of the clock per sweep: the run's start is its first sweep's time, in the
     // chart, the live file and a later save alike.
-    const double now = m_now();
+    const double now = m_ut.correctedNow();
     if (!replayed && m_times.sweeps == 0 && !m_d.MovieMode)
         startObservation(now);
     // Every record, good or not, goes to the redraw history.
@@ -187,7 +187,7 @@ void SweepPipeline::draw(const QByteArray& record) {
     if (m_run.Quitting)
         return;
     periodic();
-    m_stats.seedEnd(m_now());
+    m_stats.seedEnd(m_ut.correctedNow());
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include "spectrograph/state/accepted_sweep.h"
 #include "spectrograph/state/control_state.h"
 #include "spectrograph/state/information_stream.h"
+#include "spectrograph/state/ut_time.h"
 
 namespace spectrograph::acquisition {
 
@@ -25,15 +26,14 @@ using PipelineLinks = StatisticsLinks;
 
 class SweepPipeline final : public SweepProcessor {
 public:
-    using Now = std::function<double()>;  // UT now as a date value
-
     // The planner's information stream gets a request every chart width of sweeps. times is the
     // data in hand's, which the pipeline advances during a run.
     SweepPipeline(state::RunState& run, const state::ShellOptions& options, display::Waterfall& waterfall,
                   state::RunTimes& times, state::CorrectionState& correction, SessionLog& log,
                   PipelineLinks& links, state::ControlState& controls, const RunCalibrator& calibrator,
-                  state::RunCommands& commands, Now correctedNow, state::InformationStream& informationStream,
-                  RunStripChart& stripChart, state::PictureSaves& pictures);
+                  state::RunCommands& commands, const state::UtTime& ut,
+                  state::InformationStream& informationStream, RunStripChart& stripChart,
+                  state::PictureSaves& pictures);
 
     void ProcessScan(const QByteArray& record) override;
     void replayScan(const QByteArray& record) override;
@@ -100,7 +100,7 @@ private:
     state::ControlState& m_controls;
     const RunCalibrator& m_calibrator;
     state::PictureSaves& m_pictures;
-    Now m_now;
+    const state::UtTime& m_ut;
     state::InformationStream& m_informationStream;
     SweepStatistics m_stats;
     std::vector<state::SweepListener*> m_listeners;

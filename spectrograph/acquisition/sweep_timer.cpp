@@ -13,7 +13,7 @@
 namespace spectrograph::acquisition {
 
 SweepTimer::SweepTimer(state::RunState& run, const state::RunTimes& times, const state::ShellOptions& options,
-                       SweepRing& ring, SessionLog& log, const platform::Clock& clock, ReplyWait& wait,
+                       SweepRing& ring, SessionLog& log, const platform::Clock& clock, platform::UiWait& wait,
                        platform::SettingsStore& settings, const RunNeighbours& neighbours, Actions actions,
                        QObject* parent)
     : QObject(parent),

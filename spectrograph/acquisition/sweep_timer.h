@@ -43,7 +43,7 @@ public:
 
     // times: the run's, whose count tells a tick that drained sweeps from a stalled one.
     SweepTimer(state::RunState& run, const state::RunTimes& times, const state::ShellOptions& options,
-               SweepRing& ring, SessionLog& log, const platform::Clock& clock, ReplyWait& wait,
+               SweepRing& ring, SessionLog& log, const platform::Clock& clock, platform::UiWait& wait,
                platform::SettingsStore& settings, const RunNeighbours& neighbours, Actions actions,
                QObject* parent = nullptr);
 
@@ -98,7 +98,7 @@ private:
     SweepRing& m_ring;
     SessionLog& m_log;
     const platform::Clock& m_clock;
-    ReplyWait& m_wait;
+    platform::UiWait& m_wait;
     platform::SettingsStore& m_settings;
     RunNeighbours m_neighbours;
     Actions m_actions;

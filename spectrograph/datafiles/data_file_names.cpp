@@ -180,7 +180,7 @@ DataFileNames::DataFileNames(state::ShellState& shell, state::ShellOptions& opti
                              const state::DisplayState& display, const state::CurrentData& data,
                              const state::RunTimes& times, const state::SaveState& save,
                              platform::SettingsStore& settings, const platform::Clock& clock,
-                             state::SessionLog& log, state::ControlSurface& controls)
+                             const state::UtTime& ut, state::SessionLog& log, state::ControlSurface& controls)
     : m_shell(shell),
       m_options(options),
       m_display(display),
@@ -189,12 +189,9 @@ DataFileNames::DataFileNames(state::ShellState& shell, state::ShellOptions& opti
       m_save(save),
       m_settings(settings),
       m_clock(clock),
+      m_ut(ut),
       m_log(log),
       m_controls(controls) {}
-
-double DataFileNames::utNow() const {
-    return common::fromQDateTime(m_clock.localNow()) + m_shell.UTCorrection;
-}
 
 void DataFileNames::createFolder(const QString& path, const QString& logged) {
     if (QFileInfo(path).isDir())
@@ -285,7 +282,7 @@ void DataFileNames::LogSavedFile(const QString& path) {
     if (!QDir().mkpath(m_savedFileLogDir)) {
         error = QStringLiteral("Cannot create ") + m_savedFileLogDir;
     } else if (m_options.LogSavedFiles) {
-        QFile log(m_savedFileLogDir + common::formatDate(utNow(), u"yymm") +
+        QFile log(m_savedFileLogDir + common::formatDate(m_ut.correctedNow(), u"yymm") +
                   QStringLiteral("-SavedFiles.txt"));
         const QByteArray line = common::toWindows1252(path) + "\r\n";
         if (!log.open(QIODevice::WriteOnly | QIODevice::Append) || log.write(line) != line.size() ||

@@ -12,6 +12,7 @@
 #include "spectrograph/state/saved_file_log.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
+#include "spectrograph/state/ut_time.h"
 
 #include <QString>
 #include <QStringList>
@@ -68,8 +69,8 @@ public:
     // display: the charts' view options; file names show milliseconds as the charts do.
     DataFileNames(state::ShellState& shell, state::ShellOptions& options, const state::DisplayState& display,
                   const state::CurrentData& data, const state::RunTimes& times, const state::SaveState& save,
-                  platform::SettingsStore& settings, const platform::Clock& clock, state::SessionLog& log,
-                  state::ControlSurface& controls);
+                  platform::SettingsStore& settings, const platform::Clock& clock, const state::UtTime& ut,
+                  state::SessionLog& log, state::ControlSurface& controls);
 
     // The full path of a new file for the current data; name receives the bare file name.
     // extension "" gives ".sps". Empty (and a log line) when no free name is left. With
@@ -100,7 +101,6 @@ public:
     void useDataDirectory(const QString& chosen);
 
 private:
-    double utNow() const;
     QString nameAt(double t, QString& name, const QString& extension, bool makeFolders,
                    const std::optional<QString>& givenStem = std::nullopt);
     void createFolder(const QString& path, const QString& logged);
@@ -112,6 +112,7 @@ private:
     const state::SaveState& m_save;
     platform::SettingsStore& m_settings;
     const platform::Clock& m_clock;
+    const state::UtTime& m_ut;
     state::SessionLog& m_log;
     state::ControlSurface& m_controls;
     QString m_obsDirName;

@@ -32,10 +32,6 @@
 
 namespace spectrograph::datafiles {
 
-// Waits up to timeoutMs while window events run; ends early when done() holds (the program's
-// UiWait).
-using UiWaitFn = std::function<platform::WaitEnd(int timeoutMs, const std::function<bool()>& done)>;
-
 // One screenful built by LoadChunk: a record per column (averages, big-endian, sync bytes as
 // read) and the averages behind every pixel. Columns are counted from 1 (LastColumn is the
 // count); the display stores them from its first screen-buffer entry, the left edge.

@@ -10,7 +10,8 @@ namespace spectrograph::datafiles {
 LiveRecorder::LiveRecorder(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                            const state::RunTimes& times, state::SaveState& save,
                            const state::ShellOptions& options, state::SessionLog& log,
-                           state::RunButtons& runButtons, Wait wait, Notes notes, Namer namer, Now now)
+                           state::RunButtons& runButtons, platform::UiWait& wait, Notes notes, Namer namer,
+                           const state::UtTime& ut)
     : m_run(run),
       m_shell(shell),
       m_data(data),
@@ -19,10 +20,10 @@ LiveRecorder::LiveRecorder(state::RunState& run, state::ShellState& shell, state
       m_options(options),
       m_log(log),
       m_runButtons(runButtons),
-      m_wait(std::move(wait)),
+      m_wait(wait),
       m_notes(std::move(notes)),
       m_namer(std::move(namer)),
-      m_now(std::move(now)) {}
+      m_ut(ut) {}
 
 bool LiveRecorder::waitForSaveToFinish() {
     if (!m_save.SaveInProgress)
@@ -31,8 +32,7 @@ bool LiveRecorder::waitForSaveToFinish() {
     m_log.setStatusText(QStringLiteral("Waiting for Save to Finish... Escape cancels"));
     m_run.EscPressed = false;
     const platform::WaitEnd end =
-        m_wait ? m_wait(kBusyWaitMs, [this] { return !m_save.SaveInProgress || m_run.EscPressed; })
-               : platform::WaitEnd::Deadline;
+        m_wait.wait(kBusyWaitMs, [this] { return !m_save.SaveInProgress || m_run.EscPressed; });
     if (end == platform::WaitEnd::Escape || m_run.EscPressed) {
         m_run.EscPressed = false;
         const QString text = QStringLiteral("Escape pressed waiting for Busy saving to clear.");
@@ -56,7 +56,7 @@ void LiveRecorder::InitLiveSave() {
     closeLiveSaveFile();
     // A client's recording gets no start of its own before the first sweep: its files are named
     // after the moment the recording starts, not after an empty or earlier run's start.
-    const double start = m_run.isClientMode() && m_now ? m_now() : m_times.start;
+    const double start = m_run.isClientMode() ? m_ut.correctedNow() : m_times.start;
     m_save.LiveFileTimes = state::RunTimes{start, start, 0};
     m_lastRunSweep = 0;
     if (m_options.SaveImageOnlyWithRawTop)

@@ -16,6 +16,7 @@
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
 #include "spectrograph/state/station_header.h"
+#include "spectrograph/state/ut_time.h"
 
 #include <QByteArray>
 #include <QString>
@@ -30,21 +31,18 @@ class LiveRecorder : public state::SweepListener,
                      public state::LiveRecording,
                      public state::StationHeader {
 public:
-    using Wait = UiWaitFn;
     // The notes of the current data for a file of `sweeps` sweeps (GetModifiedNotes).
     using Notes = std::function<QByteArray(int64_t sweeps)>;
     // A new .sps path for data starting at `start` (NameDataFile); empty when none is free.
     using Namer = std::function<QString(double start)>;
-    // UT now as a date value.
-    using Now = std::function<double()>;
 
     static constexpr int kBusyWaitMs = 90'000;
 
     // times: the data in hand's, whose start a recording begun before its first sweep is named after.
     LiveRecorder(state::RunState& run, state::ShellState& shell, state::CurrentData& data,
                  const state::RunTimes& times, state::SaveState& save, const state::ShellOptions& options,
-                 state::SessionLog& log, state::RunButtons& runButtons, Wait wait, Notes notes, Namer namer,
-                 Now now = {});
+                 state::SessionLog& log, state::RunButtons& runButtons, platform::UiWait& wait, Notes notes,
+                 Namer namer, const state::UtTime& ut);
 
     void InitLiveSave() override;
     void sweepAccepted(const state::AcceptedSweep& sweep) override;
@@ -79,10 +77,10 @@ private:
     state::SessionLog& m_log;
     // cmdXsave's caption: stop while recording, start after.
     state::RunButtons& m_runButtons;
-    Wait m_wait;
+    platform::UiWait& m_wait;
     Notes m_notes;
     Namer m_namer;
-    Now m_now;
+    const state::UtTime& m_ut;
     LiveFilePair m_files;
     bool m_liveSaving = false;
     // The run's count at the live file's last sweep: the run's last sweep is the file's while equal.

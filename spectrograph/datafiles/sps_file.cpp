@@ -32,7 +32,7 @@ QString str(double value) {
 SpsFile::SpsFile(state::RunState& run, state::ShellState& shell, state::ShellOptions& options,
                  state::DisplayState& chart, state::CurrentData& data, state::RunTimes& times,
                  state::SaveState& save, platform::SettingsStore& settings, platform::UserPrompts& prompts,
-                 UiWaitFn wait, DataFileHost host, LiveFileRecovery& recovery,
+                 platform::UiWait& wait, DataFileHost host, LiveFileRecovery& recovery,
                  state::LiveRecording& recording)
     : m_run(run),
       m_shell(shell),
@@ -47,7 +47,7 @@ SpsFile::SpsFile(state::RunState& run, state::ShellState& shell, state::ShellOpt
       m_recovery(recovery),
       m_notes(run, shell, options, chart, data, times, save, host.controls, host.commands, host.banners,
               host.chartColours),
-      m_movie(run, shell, chart, times, host.log, host.controls, std::move(wait), host.commands),
+      m_movie(run, shell, chart, times, host.log, host.controls, wait, host.commands),
       m_screenfuls(run, chart, times, prompts, host.log, host.controls, m_loaded, m_movie),
       m_writer(run, shell, data, times, save, settings, host.log, host.controls, host.clients, m_notes,
                m_loaded, options, recording, host.savedFiles) {}

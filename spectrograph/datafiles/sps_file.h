@@ -51,7 +51,8 @@ public:
     SpsFile(state::RunState& run, state::ShellState& shell, state::ShellOptions& options,
             state::DisplayState& chart, state::CurrentData& data, state::RunTimes& times,
             state::SaveState& save, platform::SettingsStore& settings, platform::UserPrompts& prompts,
-            UiWaitFn wait, DataFileHost host, LiveFileRecovery& recovery, state::LiveRecording& recording);
+            platform::UiWait& wait, DataFileHost host, LiveFileRecovery& recovery,
+            state::LiveRecording& recording);
     ~SpsFile();
 
     // Notes. sweeps: the count of the data the notes go with (the data in hand's without).

@@ -18,14 +18,15 @@ QString speedText(int movieSpeed) {
 
 SpsMoviePlayer::SpsMoviePlayer(state::RunState& run, state::ShellState& shell, state::DisplayState& chart,
                                state::RunTimes& times, state::SessionLog& log,
-                               state::ControlSurface& controls, UiWaitFn wait, state::RunCommands& commands)
+                               state::ControlSurface& controls, platform::UiWait& wait,
+                               state::RunCommands& commands)
     : m_run(run),
       m_shell(shell),
       m_chart(chart),
       m_times(times),
       m_log(log),
       m_controls(controls),
-      m_wait(std::move(wait)),
+      m_wait(wait),
       m_commands(commands) {}
 
 void SpsMoviePlayer::showStarting() {
@@ -48,11 +49,11 @@ bool SpsMoviePlayer::playSweep(const QByteArray& record) {
     if (m_run.EscPressed)
         return false;
     while (m_shell.MoviePaused && !m_run.EscPressed && !m_run.Quitting)
-        (void)m_wait(10, {});
+        (void)m_wait.wait(10);
     // The replay's count is the one place the sweeps shown are counted; the pipeline leaves it.
     ++m_times.sweeps;
     m_commands.replaySweep(record);
-    (void)m_wait(m_shell.MovieSpeed * 10, {});
+    (void)m_wait.wait(m_shell.MovieSpeed * 10);
     return true;
 }
 

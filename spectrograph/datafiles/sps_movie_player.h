@@ -22,7 +22,7 @@ public:
     // times: the data in hand's, whose count the replay advances.
     SpsMoviePlayer(state::RunState& run, state::ShellState& shell, state::DisplayState& chart,
                    state::RunTimes& times, state::SessionLog& log, state::ControlSurface& controls,
-                   UiWaitFn wait, state::RunCommands& commands);
+                   platform::UiWait& wait, state::RunCommands& commands);
 
     bool MovieMode() const { return m_movieMode; }
     void setMovieMode(bool on) { m_movieMode = on; }
@@ -46,7 +46,7 @@ private:
     state::SessionLog& m_log;
     state::ControlSurface& m_controls;
     // The per-sweep wait and the pause.
-    UiWaitFn m_wait;
+    platform::UiWait& m_wait;
     state::RunCommands& m_commands;
     bool m_movieMode = false;
 };

@@ -19,13 +19,13 @@
 
 namespace platform {
 class SettingsStore;
+class UiWait;
 class UserPrompts;
 }  // namespace platform
 namespace spectrograph::state {
 struct RunState;
 struct ShellOptions;
 class InformationStream;
-class ReplyWait;
 class SessionLog;
 }  // namespace spectrograph::state
 
@@ -54,7 +54,7 @@ struct AnnotationServices {
     state::ShellOptions& options;
     platform::SettingsStore& settings;
     platform::UserPrompts& prompts;
-    state::ReplyWait& wait;
+    platform::UiWait& wait;
     // The planner's information stream, asked for the angles of a point.
     state::InformationStream& informationStream;
     // The charts and their mouse handlers (null before they exist).

@@ -9,6 +9,7 @@
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/shell_options.h"
+#include "spectrograph/state/ut_time.h"
 
 namespace spectrograph::display {
 
@@ -44,7 +45,7 @@ void Banners::DrawBanner(const QString& text, int which) {
     const BannerTimes times = m_s.times();
     if (times.startObTime && times.runStartTime) {
         if (*times.startObTime == 0)
-            *times.startObTime = m_s.utNow();
+            *times.startObTime = m_s.ut.correctedNow();
         if (*times.runStartTime == 0)
             *times.runStartTime = *times.startObTime;
         values.runStartTime = *times.runStartTime;

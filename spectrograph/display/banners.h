@@ -19,6 +19,7 @@ class UserPrompts;
 namespace spectrograph::state {
 struct RunState;
 struct ShellOptions;
+class UtTime;
 }  // namespace spectrograph::state
 
 namespace spectrograph::display {
@@ -40,8 +41,7 @@ struct BannerServices {
     // The start of the data in hand (RunTimes::start) and the chart's left-edge time
     // (RunStartTime); null before the charts exist.
     std::function<BannerTimes()> times;
-    // UT now as a date value.
-    std::function<double()> utNow;
+    const state::UtTime& ut;
     // Server mode: the printed text to every client (2001 top, 2002 bottom).
     std::function<void(int which, const QByteArray& text)> sendToClients;
     std::function<void()> changed;

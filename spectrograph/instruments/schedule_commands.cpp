@@ -15,7 +15,7 @@ void ScheduleCommands::mnuRunTimedSweep_Click() {
         m_s.prompts.message(QStringLiteral("Schedule Already Running.. Escape Cancels."));
         return;
     }
-    const double now = m_s.utNow();
+    const double now = m_s.ut.correctedNow();
     m_s.data.skdStartDateTime = now;
     m_s.data.skdEndDateTime = now + 1.0 / 24.0;
     // A timed observation replaces an armed schedule; its menu entry no longer shows one.

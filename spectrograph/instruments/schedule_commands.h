@@ -25,7 +25,7 @@ struct ScheduleCommandServices {
     platform::SettingsStore& store;
     // The support folder's "Schedule Files" folder.
     std::function<QString()> scheduleFilesDir;
-    std::function<double()> utNow;
+    const state::UtTime& ut;
     // Closes every open date-entry window, then shows the timed-observation date entry modally;
     // it sets skdStartDateTime, skdEndDateTime, TimedRunDaily and DateEntryCanceled.
     std::function<void()> runDateEntry;

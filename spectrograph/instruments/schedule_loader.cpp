@@ -64,7 +64,7 @@ ReportSchedule ScheduleLoader::readReport(const QString& path) const {
         out.error = bytes.errorText();
         return out;
     }
-    return readReportSchedule(*bytes, std::floor(m_s.utNow()), m_s.options.DorvaneStartOffset,
+    return readReportSchedule(*bytes, std::floor(m_s.ut.correctedNow()), m_s.options.DorvaneStartOffset,
                               m_s.options.DorvaneEndOffset);
 }
 

@@ -15,7 +15,7 @@ struct ScheduleLoaderServices {
     state::ShellOptions& options;
     ScheduleData& data;
     platform::SettingsStore& store;
-    std::function<double()> utNow;
+    const state::UtTime& ut;
     std::function<void(const QString&)> log;
 };
 

@@ -62,7 +62,7 @@ void ScheduleTimer::Timer1_Timer() {
     if (run.Quitting || run.Stopping)
         return;
     m_s.controls.setTimerEnabled(ControlId::Timer1, false);
-    const double now = m_s.utNow();
+    const double now = m_s.ut.correctedNow();
     if (m_runInProgress && run.ScheduleState != 2) {
         // The run was stopped by hand: the schedule rests until it is armed again.
         m_runInProgress = false;
@@ -436,7 +436,7 @@ void ScheduleTimer::storeDoSchedule(bool armed) {
 }
 
 bool ScheduleTimer::armTimedObservation(QString& refusal) {
-    const double now = m_s.utNow();
+    const double now = m_s.ut.correctedNow();
     if (m_s.data.skdEndDateTime <= now) {
         refusal = QStringLiteral("The End Time for the Observation has Already Passed!");
         return false;

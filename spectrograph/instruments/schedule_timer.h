@@ -21,6 +21,7 @@
 #include "spectrograph/state/server_link.h"
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
+#include "spectrograph/state/ut_time.h"
 
 namespace platform {
 class ProcessFinder;
@@ -85,8 +86,7 @@ struct ScheduleTimerServices {
     platform::UserPrompts& prompts;
     platform::ProcessLauncher& launcher;
     platform::ProcessFinder& finder;
-    // UT now as a date value.
-    std::function<double()> utNow;
+    const state::UtTime& ut;
     // Start and stop of the run, and an entry's channel count.
     state::RunCommands& runCommands;
     // Timer1 ticks the schedule; an entry's band edges go to their boxes; save on demand is

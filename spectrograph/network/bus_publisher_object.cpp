@@ -4,12 +4,12 @@
 
 #include "platform/bus_class.h"
 #include "platform/process.h"
-#include "spectrograph/state/reply_wait.h"
+#include "platform/ui_wait.h"
 
 namespace spectrograph::network {
 
 BusPublisherObject::BusPublisherObject(QDBusConnection bus, platform::ProcessLauncher& launcher,
-                                       QString program, state::ReplyWait& wait)
+                                       QString program, platform::UiWait& wait)
     : m_bus(bus),
       m_client(std::make_unique<platform::BusClassClient>(bus, QString::fromLatin1(kProgrammaticId))),
       m_launcher(launcher),
@@ -23,19 +23,16 @@ bool BusPublisherObject::programRunning() const {
 }
 
 bool BusPublisherObject::startProgram() {
-    // The wait keeps the window system running while the program registers its name.
-    const auto waiter = [this](int timeoutMs, const std::function<bool()>& condition) {
-        return m_wait.wait(timeoutMs, condition) == platform::WaitEnd::Condition;
-    };
     // The session bus starts an installed publisher by its service file; else the program beside
     // this one must be there.
     const QFileInfo program(m_program);
     if (!m_client->serverActivatable() && (!program.isFile() || !program.isExecutable()))
         return false;
     // Without a session bus, or when the program does not come up in time, the object cannot be
-    // created and the link goes on without it.
+    // created and the link goes on without it. The wait keeps the window system running while
+    // the program registers its name.
     if (m_bus.isConnected())
-        (void)m_client->ensureServer(m_launcher, m_program, {}, kStartWaitMs, waiter);
+        (void)m_client->ensureServer(m_launcher, m_program, {}, kStartWaitMs, &m_wait);
     return true;
 }
 

@@ -22,7 +22,7 @@ public:
     static constexpr int kStartWaitMs = 5000;
 
     BusPublisherObject(QDBusConnection bus, platform::ProcessLauncher& launcher, QString program,
-                       state::ReplyWait& wait);
+                       platform::UiWait& wait);
     ~BusPublisherObject() override;
 
     bool programRunning() const override;
@@ -39,7 +39,7 @@ private:
     std::unique_ptr<platform::BusClassClient> m_client;
     platform::ProcessLauncher& m_launcher;
     QString m_program;
-    state::ReplyWait& m_wait;
+    platform::UiWait& m_wait;
     bool m_created = false;
 };
 

@@ -16,13 +16,13 @@ namespace platform {
 class Clock;
 class SettingsStore;
 class TcpSocket;
+class UiWait;
 }  // namespace platform
 namespace spectrograph::state {
 struct RunState;
 struct ShellOptions;
 struct ShellState;
 class SessionLog;
-class ReplyWait;
 }  // namespace spectrograph::state
 
 namespace spectrograph::network {
@@ -53,7 +53,7 @@ public:
         platform::SettingsStore& settings;
         const platform::Clock& clock;
         state::SessionLog& log;
-        state::ReplyWait& wait;
+        platform::UiWait& wait;
         std::function<std::unique_ptr<platform::TcpSocket>()> makeSocket;
         state::ChartAnnotations& annotations;
         state::ChartBanners& banners;

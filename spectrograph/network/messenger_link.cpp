@@ -5,7 +5,7 @@
 #include "common/number_text.h"
 #include "common/text_1252.h"
 #include "platform/tcp_socket.h"
-#include "spectrograph/state/reply_wait.h"
+#include "platform/ui_wait.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"

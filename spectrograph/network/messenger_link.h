@@ -13,13 +13,13 @@
 
 namespace platform {
 class TcpSocket;
-}
+class UiWait;
+}  // namespace platform
 namespace spectrograph::state {
 struct RunState;
 struct ShellOptions;
 struct ShellState;
 class SessionLog;
-class ReplyWait;
 }  // namespace spectrograph::state
 
 namespace spectrograph::network {
@@ -37,7 +37,7 @@ public:
         state::ShellOptions& options;
         state::ShellState& shell;
         state::SessionLog& log;
-        state::ReplyWait& wait;
+        platform::UiWait& wait;
         std::function<std::unique_ptr<platform::TcpSocket>()> makeSocket;
     };
     explicit MessengerLink(Services services, QObject* parent = nullptr);

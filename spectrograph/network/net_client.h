@@ -23,6 +23,7 @@ namespace platform {
 class Clock;
 class SettingsStore;
 class TcpSocket;
+class UiWait;
 class UserPrompts;
 }  // namespace platform
 namespace spectrograph::state {
@@ -35,8 +36,6 @@ struct ShellState;
 }  // namespace spectrograph::state
 
 namespace spectrograph::network {
-
-class Waiter;
 
 class NetClient : public QObject,
                   public state::ServerLink,
@@ -58,7 +57,7 @@ public:
         state::SessionLog& log;
         // Stores one sweep record in the SweepRing (SweepRing::store).
         std::function<void(QByteArrayView record)> storeSweep;
-        Waiter& waiter;
+        platform::UiWait& waiter;
         std::function<std::unique_ptr<platform::TcpSocket>()> makeSocket;
         // A connected server sends its parameters at once; after this long without a byte the
         // client says the server is silent.

@@ -1,7 +1,7 @@
 // Server mode: slots, dispatch and senders.
 
 #include "spectrograph/network/net_server.h"
-#include "spectrograph/network/waiter.h"
+#include "platform/ui_wait.h"
 
 #include <QTimer>
 

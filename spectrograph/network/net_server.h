@@ -23,6 +23,7 @@ class Clock;
 class SettingsStore;
 class TcpListener;
 class TcpSocket;
+class UiWait;
 }  // namespace platform
 namespace spectrograph::state {
 class SessionLog;
@@ -33,8 +34,6 @@ struct ShellState;
 }  // namespace spectrograph::state
 
 namespace spectrograph::network {
-
-class Waiter;
 
 // Codes that act on the run or the hardware: obeyed only from a slot with control level 1
 // (2 for the calibration).
@@ -60,7 +59,7 @@ public:
         const platform::Clock& clock;
         state::SessionLog& log;
         std::function<std::unique_ptr<platform::TcpListener>()> makeListener;
-        Waiter& waiter;
+        platform::UiWait& waiter;
         // A client's start or stop asks for the save without a dialog.
         state::SaveState& save;
     };

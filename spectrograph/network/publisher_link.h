@@ -18,6 +18,7 @@
 namespace platform {
 class Clock;
 class SettingsStore;
+class UiWait;
 class UserPrompts;
 }  // namespace platform
 namespace spectrograph::state {
@@ -25,7 +26,6 @@ struct RunState;
 struct ShellOptions;
 struct ShellState;
 class SessionLog;
-class ReplyWait;
 }  // namespace spectrograph::state
 
 namespace spectrograph::network {
@@ -75,7 +75,7 @@ public:
         platform::SettingsStore& settings;
         platform::UserPrompts& prompts;
         state::SessionLog& log;
-        state::ReplyWait& wait;
+        platform::UiWait& wait;
         PublisherObject& publisher;
         PublisherWindow& window;
         const platform::Clock& clock;

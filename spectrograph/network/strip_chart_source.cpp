@@ -4,6 +4,7 @@
 #include "platform/tcp_socket.h"
 #include "spectrograph/network/uds_settings.h"
 #include "spectrograph/state/shell_options.h"
+#include "spectrograph/state/ut_time.h"
 
 #include <optional>
 
@@ -178,7 +179,7 @@ void StripChartSource::handle(const QByteArray& message) {
         setStatus(QStringLiteral("Status Request Received"));
         send(udsReply(uds_codes::Status));
         if (m_timeStamps) {
-            send(udsReply(uds_codes::StartTimeStamp, common::strText(m_s.utNow()).toLatin1()));
+            send(udsReply(uds_codes::StartTimeStamp, common::strText(m_s.ut.correctedNow()).toLatin1()));
             setStatus(QStringLiteral("Start Timestamp Sent"));
         }
     }

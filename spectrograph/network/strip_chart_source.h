@@ -21,7 +21,8 @@ class TcpSocket;
 }  // namespace platform
 namespace spectrograph::state {
 struct ShellOptions;
-}
+class UtTime;
+}  // namespace spectrograph::state
 
 namespace spectrograph::network {
 
@@ -55,8 +56,8 @@ public:
     struct Services {
         state::ShellOptions& options;
         platform::SettingsStore& settings;
-        // The present UT time as a date value, with milliseconds.
-        std::function<double()> utNow;
+        // The present UT, with milliseconds.
+        const state::UtTime& ut;
         std::function<std::unique_ptr<platform::TcpListener>()> makeListener;
     };
     explicit StripChartSource(Services services, QObject* parent = nullptr);

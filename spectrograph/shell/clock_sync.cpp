@@ -19,7 +19,7 @@ const QString kTimedOutText = QStringLiteral("Timed out trying to update the com
 
 ClockSync::ClockSync(state::ShellState& state, state::SessionLog& log, const state::UtTime& ut,
                      state::ControlSurface& controls, state::RunState& run, platform::SettingsStore& settings,
-                     ClockClientFactory factory, WaitFn wait, QObject* parent)
+                     ClockClientFactory factory, platform::UiWait& wait, QObject* parent)
     : QObject(parent),
       m_state(state),
       m_log(log),
@@ -28,7 +28,7 @@ ClockSync::ClockSync(state::ShellState& state, state::SessionLog& log, const sta
       m_run(run),
       m_settings(settings),
       m_factory(std::move(factory)),
-      m_wait(std::move(wait)) {}
+      m_wait(wait) {}
 
 ClockSync::~ClockSync() = default;
 
@@ -58,12 +58,10 @@ void ClockSync::UnloadAtomicClock() {
     if (m_client)
         m_client->shutDown();
     // Two seconds with the window system running; Escape does not shorten it.
-    if (m_wait) {
-        for (int i = 0; i < 100; ++i) {
-            const platform::WaitEnd end = m_wait(kUnloadWaitMs, {});
-            if (end != platform::WaitEnd::Escape)
-                break;
-        }
+    for (int i = 0; i < 100; ++i) {
+        const platform::WaitEnd end = m_wait.wait(kUnloadWaitMs);
+        if (end != platform::WaitEnd::Escape)
+            break;
     }
     m_controls.setVisible(ControlId::mnuShowAtomicClock, false);
     if (m_client) {
@@ -122,8 +120,7 @@ void ClockSync::UpdateClock() {
     m_log.setStatusText(kUpdatingText);
     m_updateFinished = false;
     m_client->updateClockNow();
-    const platform::WaitEnd end =
-        m_wait ? m_wait(kUpdateWaitMs, [this] { return m_updateFinished; }) : platform::WaitEnd::Deadline;
+    const platform::WaitEnd end = m_wait.wait(kUpdateWaitMs, [this] { return m_updateFinished; });
     if (end == platform::WaitEnd::Escape)
         m_run.EscPressed = true;
     if (end == platform::WaitEnd::Deadline && !m_updateFinished) {

@@ -29,7 +29,6 @@ namespace spectrograph::shell {
 class ClockClient;
 
 // Keeps the window system running for at most timeoutMs or until the condition holds.
-using WaitFn = std::function<platform::WaitEnd(int timeoutMs, const std::function<bool()>& condition)>;
 using ClockClientFactory = std::function<common::Result<std::unique_ptr<ClockClient>>()>;
 
 class ClockSync : public QObject, public acquisition::RunClockSync, public network::NetClock {
@@ -40,7 +39,7 @@ public:
 
     ClockSync(state::ShellState& state, state::SessionLog& log, const state::UtTime& ut,
               state::ControlSurface& controls, state::RunState& run, platform::SettingsStore& settings,
-              ClockClientFactory factory, WaitFn wait, QObject* parent = nullptr);
+              ClockClientFactory factory, platform::UiWait& wait, QObject* parent = nullptr);
     ~ClockSync() override;
 
     void LoadAtomicClock();
@@ -75,7 +74,7 @@ private:
     state::RunState& m_run;
     platform::SettingsStore& m_settings;
     ClockClientFactory m_factory;
-    WaitFn m_wait;
+    platform::UiWait& m_wait;
     std::unique_ptr<ClockClient> m_client;
     bool m_updateFinished = false;
 };

@@ -36,13 +36,6 @@ private:
     BuiltLater<instruments::Voltmeter> m_voltmeter;
 };
 
-class CorrectionLinksImpl final : public acquisition::CorrectionLinks {
-public:
-    explicit CorrectionLinksImpl(const state::UtTime& ut) : m_ut(ut) {}
-    double utNow() const override { return m_ut.correctedNow(); }
-    const state::UtTime& m_ut;
-};
-
 class AcquisitionHooksImpl final : public AcquisitionHooks {
 public:
     AcquisitionHooksImpl(acquisition::SweepRing& ring, acquisition::Sdr14Receiver& sdr14)
@@ -100,12 +93,10 @@ struct AcquisitionAdapters::Parts {
     explicit Parts(const Reached& r)
         : runClock(r.clock),
           pipelineLinks(r.voltmeter),
-          correctionLinks(r.ut),
           runCommands(r.runController),
           corrections(r.corrections) {}
     RunClockImpl runClock;
     PipelineLinksImpl pipelineLinks;
-    CorrectionLinksImpl correctionLinks;
     std::optional<AcquisitionHooksImpl> acq;
     RunCommandsLink runCommands;
     CorrectionsLink corrections;
@@ -120,9 +111,6 @@ acquisition::RunClock& AcquisitionAdapters::runClock() {
 }
 acquisition::PipelineLinks& AcquisitionAdapters::pipelineLinks() {
     return m_parts->pipelineLinks;
-}
-acquisition::CorrectionLinks& AcquisitionAdapters::correctionLinks() {
-    return m_parts->correctionLinks;
 }
 void AcquisitionAdapters::makeHooks(acquisition::SweepRing& ring, acquisition::Sdr14Receiver& sdr14) {
     m_parts->acq.emplace(ring, sdr14);

@@ -47,7 +47,6 @@ public:
 
     acquisition::RunClock& runClock();
     acquisition::PipelineLinks& pipelineLinks();
-    acquisition::CorrectionLinks& correctionLinks();
     // The ring's buffers and the SDR-14's defaults, once both are built.
     void makeHooks(acquisition::SweepRing& ring, acquisition::Sdr14Receiver& sdr14);
     AcquisitionHooks& hooks();

@@ -61,7 +61,6 @@
 #include "spectrograph/network/net_server.h"
 #include "spectrograph/network/network_host.h"
 #include "spectrograph/network/network_modes.h"
-#include "spectrograph/network/waiter.h"
 #include "spectrograph/shell/acquisition_hooks.h"
 #include "spectrograph/shell/clock_sync.h"
 #include "spectrograph/shell/session_log.h"
@@ -88,17 +87,13 @@ public:
           datafiles(core,
                     {.file = core.m_spsFile, .recovery = core.m_recovery, .corrections = core.m_corrections}),
           network(core),
-          instruments(core.m_corrections),
-          waiter(core.m_s.uiWait),
-          wait(core.m_s.uiWait) {}
+          instruments(core.m_corrections) {}
 
     DisplayAdapters display;
     AcquisitionAdapters acquisition;
     DataFileAdapters datafiles;
     NetworkAdapters network;
     InstrumentAdapters instruments;
-    network::UiWaiter waiter;
-    acquisition::UiReplyWait wait;
 };
 
 SpectrographCore::SpectrographCore(CoreServices services) : m_s(std::move(services)) {
@@ -162,12 +157,12 @@ void SpectrographCore::buildReceivers() {
                                                                     shell.ProgramDir);
     m_pipeline = std::make_unique<acquisition::SweepPipeline>(
         run, options, *m_waterfall, m_times, run.correction, m_s.log, a.acquisition.pipelineLinks(),
-        controls(), *m_calibrator, a.acquisition.runCommands(), [this] { return m_s.ut.correctedNow(); },
-        u.informationStream, u.stripChart, *m_pictureSaver);
+        controls(), *m_calibrator, a.acquisition.runCommands(), m_s.ut, u.informationStream, u.stripChart,
+        *m_pictureSaver);
     m_corrections = std::make_unique<acquisition::CorrectionControls>(acquisition::CorrectionServices{
         run, m_display, m_times, shell, options, m_s.settings, m_s.prompts, m_s.uiWait, *m_waterfall,
-        *m_colours, m_pipeline->statistics(), a.acquisition.correctionLinks(), *m_spsFile, m_save,
-        *m_calibrator, m_s.log, a.acquisition.runCommands(), *m_spsFile, controls()});
+        *m_colours, m_pipeline->statistics(), m_s.ut, *m_spsFile, m_save, *m_calibrator, m_s.log,
+        a.acquisition.runCommands(), *m_spsFile, controls()});
     m_selection = std::make_unique<acquisition::ReceiverSelection>(
         run, m_s.settings, m_s.prompts, m_s.log, m_display, m_pipeline->statistics(), u.stripChart, *m_icom,
         *m_waterfall, *m_colours, *m_corrections, controls());
@@ -203,13 +198,13 @@ void SpectrographCore::buildRunControl() {
                                                 .live = acquisition::RunLiveParts(*m_live)};
     m_runController = std::make_unique<acquisition::RunController>(
         run, m_display, m_times, m_s.shell, m_s.options, *m_ring, *m_trace, *m_selection,
-        acquisition::RunController::Services{m_s.settings, m_s.clock, m_s.prompts, a.wait, m_s.log,
-                                             neighbours, *m_companions, m_runButtons});
+        acquisition::RunController::Services{m_s.settings, m_s.clock, m_s.ut, m_s.prompts, m_s.uiWait,
+                                             m_s.log, neighbours, *m_companions, m_runButtons});
     m_msComm1 = m_s.makeSerialPort();
     m_msComm2 = m_s.makeSerialPort();
     m_serial = std::make_unique<acquisition::SerialReceiver>(
         run, *m_ring, *m_msComm1, *m_msComm2,
-        acquisition::SerialReceiver::Services{m_s.settings, m_s.clock, m_s.prompts, a.wait, m_s.log,
+        acquisition::SerialReceiver::Services{m_s.settings, m_s.clock, m_s.prompts, m_s.uiWait, m_s.log,
                                               m_runController->hooks(), *m_server, *m_runController});
     m_serial->setTraceSink([this](QByteArrayView record) { m_trace->record(record); });
     m_runController->setSerialReceiver(m_serial.get());
@@ -219,7 +214,7 @@ void SpectrographCore::buildRunControl() {
     m_runController->setBridgeReceiver(m_bridge.get());
     m_sdr14Device = m_s.makeSdr14 ? m_s.makeSdr14() : acquisition::makeSdr14Device();
     m_sdr14 = std::make_unique<acquisition::Sdr14Receiver>(run, *m_ring, *m_sdr14Device, m_s.settings,
-                                                           m_s.log, a.wait);
+                                                           m_s.log, m_s.uiWait);
     m_runController->setSdr14Receiver(m_sdr14.get());
     a.acquisition.makeHooks(*m_ring, *m_sdr14);
 }
@@ -228,13 +223,12 @@ void SpectrographCore::buildRecording() {
     auto& shell = m_s.shell;
     auto& options = m_s.options;
     m_live = std::make_unique<datafiles::LiveRecorder>(
-        m_s.run, shell, m_data, m_times, m_save, options, m_s.log, m_runButtons,
-        [this](int ms, const std::function<bool()>& done) { return m_s.uiWait.wait(ms, done, 10); },
+        m_s.run, shell, m_data, m_times, m_save, options, m_s.log, m_runButtons, m_s.uiWait,
         [this](int64_t sweeps) { return m_spsFile->GetModifiedNotes(sweeps); },
-        [this](double start) { return m_names->nameDataFileAt(start); },
-        [this] { return m_s.ut.correctedNow(); });
-    m_names = std::make_unique<datafiles::DataFileNames>(shell, options, m_display, m_data, m_times, m_save,
-                                                         m_s.settings, m_s.clock, m_s.log, controls());
+        [this](double start) { return m_names->nameDataFileAt(start); }, m_s.ut);
+    m_names =
+        std::make_unique<datafiles::DataFileNames>(shell, options, m_display, m_data, m_times, m_save,
+                                                   m_s.settings, m_s.clock, m_s.ut, m_s.log, controls());
     m_webIndex = std::make_unique<datafiles::WebImageIndex>(m_s.shell, m_save, m_s.prompts, m_s.log,
                                                             pictureCommentReader());
 }
@@ -248,10 +242,9 @@ void SpectrographCore::buildDataFiles() {
     auto& run = m_s.run;
     auto& shell = m_s.shell;
     auto& options = m_s.options;
-    m_spsFile = std::make_unique<datafiles::SpsFile>(
-        run, shell, options, m_display, m_data, m_times, m_save, m_s.settings, m_s.prompts,
-        [this](int ms, const std::function<bool()>& done) { return m_s.uiWait.wait(ms, done, 10); }, host,
-        a.datafiles.recovery(), *m_live);
+    m_spsFile = std::make_unique<datafiles::SpsFile>(run, shell, options, m_display, m_data, m_times, m_save,
+                                                     m_s.settings, m_s.prompts, m_s.uiWait, host,
+                                                     a.datafiles.recovery(), *m_live);
     a.datafiles.makeServices(*m_spsFile, *m_names);
     // The exports and the header editor first: the save commands start the CSV export, the
     // recovery edits the header.
@@ -291,14 +284,13 @@ void SpectrographCore::setDataFileWindows(datafiles::DataFileWindows& windows) {
 }
 
 void SpectrographCore::buildServerAndClient() {
-    Adapters& a = *m_adapters;
     auto& run = m_s.run;
     m_server = std::make_unique<network::NetServer>(
         network::NetServer::Services{run, m_s.options, m_s.shell, m_net, m_s.settings, m_s.clock, m_s.log,
-                                     m_s.makeListener, a.waiter, m_save});
+                                     m_s.makeListener, m_s.uiWait, m_save});
     m_client = std::make_unique<network::NetClient>(network::NetClient::Services{
         run, m_s.options, m_s.shell, m_net, m_data, m_s.settings, m_s.prompts, m_s.clock, m_s.log,
-        [this](QByteArrayView record) { m_ring->store(record); }, a.waiter, m_s.makeSocket});
+        [this](QByteArrayView record) { m_ring->store(record); }, m_s.uiWait, m_s.makeSocket});
 }
 
 void SpectrographCore::buildNetwork() {

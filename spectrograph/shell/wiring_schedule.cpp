@@ -44,18 +44,17 @@ private:
 ScheduleWiring::ScheduleWiring(ScheduleWiringServices services)
     : m_s(std::move(services)), m_adapters(std::make_unique<Adapters>(m_s)) {
     auto& core = m_s.core;
-    auto utNow = [this] { return m_s.ut.correctedNow(); };
     m_timer = std::make_unique<instruments::ScheduleTimer>(instruments::ScheduleTimerServices{
         core.run(), core.options(), m_data, *m_adapters, core.client(), core.client(), *m_adapters,
-        core.sessionLog(), core.settings(), core.prompts(), m_s.launcher, m_s.finder, utNow,
+        core.sessionLog(), core.settings(), core.prompts(), m_s.launcher, m_s.finder, m_s.ut,
         core.runController(), core.controls(), core.live(), core.saveCommands(),
         core.runController().runButtons()});
     m_loader = std::make_unique<instruments::ScheduleLoader>(
-        instruments::ScheduleLoaderServices{core.options(), m_data, core.settings(), utNow,
+        instruments::ScheduleLoaderServices{core.options(), m_data, core.settings(), m_s.ut,
                                             [this](const QString& text) { m_s.log.addToLog(text); }});
     m_commands = std::make_unique<instruments::ScheduleCommands>(instruments::ScheduleCommandServices{
         core.run(), core.options(), m_data, *m_timer, *m_loader, *m_adapters, core.prompts(), core.settings(),
-        [this] { return m_s.core.shell().ScheduleFilesDir; }, utNow, [this] { m_s.runDateEntry(); },
+        [this] { return m_s.core.shell().ScheduleFilesDir; }, m_s.ut, [this] { m_s.runDateEntry(); },
         core.controls()});
 }
 

@@ -30,7 +30,6 @@
 #include "spectrograph/network/network_modes.h"
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/shell/log_and_status.h"
-#include "spectrograph/state/reply_wait.h"
 #include "spectrograph/tests/e2e_world.h"
 #include "tests/support/http_server.h"
 #include "tests/support/receiver_simulator.h"
@@ -326,7 +325,7 @@ struct ClientServerList {
     };
 
     shell::LogAndStatus log;
-    state::UiReplyWait wait;
+    platform::UiWait& wait;
     network::BusPublisherObject object;
     Rows rows;
     platform::SystemClock clock;

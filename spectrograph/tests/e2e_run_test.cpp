@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "common/number_text.h"
+#include "platform/fakes/instant_wait.h"
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/acquisition/run_trace.h"
 #include "spectrograph/acquisition/sweep_pipeline.h"
@@ -277,15 +278,14 @@ TEST(SpectrographRun, SavedHeaderEndIsTheChartsAfterAStopThatSetsTheClock) {
     QTemporaryDir dir;
     support::BridgePeer peer(QByteArrayLiteral("S 2048000|F 100000000|C 100|R 1|O 0|"));
     World world(dir.path());
+    platform::fakes::InstantWait instantWait;
     shell::ClockSync clockSync(
         world.shell, world.core.sessionLog(), world.ut, world.core.controls(), world.run, world.settings,
         [] {
             return common::Result<std::unique_ptr<shell::ClockClient>>(
                 std::make_unique<SettingClockClient>());
         },
-        [](int, const std::function<bool()>& done) {
-            return done && done() ? platform::WaitEnd::Condition : platform::WaitEnd::Deadline;
-        });
+        instantWait);
     world.core.setClockSync(&clockSync);
     world.shell.SynchOnRun = 1;
     LastSweep last;

@@ -173,8 +173,7 @@ struct World {
         [this] {
             return display::BannerTimes{&core.times().start, &core.display().RunStartTime};
         },
-        [this] { return ut.correctedNow(); },
-        [this](int which, const QByteArray& text) { core.server().sendBanner(which, text); }, [] {}}};
+        ut, [this](int which, const QByteArray& text) { core.server().sendBanner(which, text); }, [] {}}};
     display::BannerLinks bannerLinks{banners};
     platform::fakes::MemoryClipboard clipboard;
     shell::SpectrographCore core{shell::CoreServices{

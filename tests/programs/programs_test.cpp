@@ -32,10 +32,10 @@
 #include "dorvane/planner/main_display.h"
 #include "dorvane/planner/observer_file.h"
 #include "platform/clock.h"
+#include "platform/fakes/instant_wait.h"
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/tcp_socket.h"
 #include "spectrograph/network/jis_reader.h"
-#include "spectrograph/state/reply_wait.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
@@ -504,9 +504,9 @@ public:
     QString status;
 };
 
-class ReaderWait final : public spectrograph::state::ReplyWait {
+class ReaderWait final : public platform::fakes::InstantWait {
 public:
-    platform::WaitEnd wait(int timeoutMs, const std::function<bool()>& condition) override {
+    platform::WaitEnd wait(int timeoutMs, const std::function<bool()>& condition = {}, int = 10) override {
         return support::waitUntil(condition, timeoutMs) ? platform::WaitEnd::Condition
                                                         : platform::WaitEnd::Deadline;
     }

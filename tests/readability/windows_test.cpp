@@ -50,6 +50,7 @@
 #include "platform/fakes/fake_http_get.h"
 #include "platform/fakes/fake_processes.h"
 #include "platform/fakes/fake_serial_port.h"
+#include "platform/fakes/instant_wait.h"
 #include "platform/fakes/manual_clock.h"
 #include "platform/fakes/memory_secret_store.h"
 #include "platform/fakes/memory_settings_store.h"
@@ -102,7 +103,7 @@
 #include "spectrograph/shell/ui/form_spectrograph_news.h"
 #include "spectrograph/shell/ui/station_windows.h"
 #include "spectrograph/state/information_stream.h"
-#include "spectrograph/state/reply_wait.h"
+#include "spectrograph/state/tests/fixed_ut.h"
 #include "spectrograph/state/tests/quiet_session_log.h"
 #include "tests/readability/readability_check.h"
 #include "updater/command_line.h"
@@ -233,8 +234,8 @@ TEST(Readability, SpectrographScheduleWindows) {
     using namespace spectrograph::instruments;
     spectrograph::instruments::testing::ScheduleWorld world;
     platform::fakes::ScriptedPrompts prompts;
-    ScheduleLoader loader{ScheduleLoaderServices{world.options, world.data, world.store,
-                                                 [&] { return world.now; }, [](const QString&) {}}};
+    ScheduleLoader loader{ScheduleLoaderServices{world.options, world.data, world.store, world.clock.ut,
+                                                 [](const QString&) {}}};
     QTemporaryDir dir;
     // A report whose windows carry the longest source names.
     const QString report = dir.path() + QStringLiteral("/20241202JP.TXT");
@@ -250,7 +251,7 @@ TEST(Readability, SpectrographScheduleWindows) {
         ReportWindowServices{world.options, loader, world.timer, prompts, world.store, QDir::tempPath()});
     expectReadable(reports, QStringLiteral("report schedule"));
 
-    FormDateEntry dates(world.data, prompts, [&] { return world.now; });
+    FormDateEntry dates(world.data, prompts, [&] { return world.now(); });
     expectReadable(dates, QStringLiteral("date entry"));
 }
 
@@ -542,6 +543,7 @@ TEST(Readability, SpectrographDisplayWindows) {
     state::ShellOptions options;
     double startObTime = 44481.25;
     double runStartTime = 44481.5;
+    state::testing::FixedUt now{46374.75};
     Banners banners{BannerServices{run, options, settings, prompts,
                                    dir.filePath(QStringLiteral("Banners.txt")),
                                    [] {
@@ -552,7 +554,7 @@ TEST(Readability, SpectrographDisplayWindows) {
                                    [&] {
                                        return BannerTimes{&startObTime, &runStartTime};
                                    },
-                                   [] { return 46374.75; }, [](int, const QByteArray&) {}, [] {}}};
+                                   now.ut, [](int, const QByteArray&) {}, [] {}}};
     prompts.expectMessage(platform::MsgResult::Ok);  // the banner file is made on first use
     frmBanner banner(banners, QStringLiteral("<DATE> <LOCATION>"), QStringLiteral("Jupiter storm"));
     expectReadable(banner, QStringLiteral("banners"));
@@ -567,9 +569,9 @@ TEST(Readability, SpectrographDisplayWindows) {
     expectReadable(annotate, QStringLiteral("annotation"));
 
     // The annotations notepad, over a waterfall with no planner link.
-    class NoWait final : public state::ReplyWait {
+    class NoWait final : public platform::fakes::InstantWait {
     public:
-        platform::WaitEnd wait(int, const std::function<bool()>&) override {
+        platform::WaitEnd wait(int, const std::function<bool()>& = {}, int = 10) override {
             return platform::WaitEnd::Deadline;
         }
     } noWait;
@@ -608,7 +610,8 @@ TEST(Readability, SpectrographNetworkForms) {
     AntennaLink link{AntennaLink::Services{options, settings, secrets}};
     FormAntennaLink antenna(link, prompts);
     expectReadable(antenna, QStringLiteral("antenna link"));
-    StripChartSource stripChart{StripChartSource::Services{options, settings, [] { return 46000.5; },
+    state::testing::FixedUt stripNow{46000.5};
+    StripChartSource stripChart{StripChartSource::Services{options, settings, stripNow.ut,
                                                            [] { return platform::makeTcpListener(); }}};
     UDSForm uds(stripChart, options);
     expectReadable(uds, QStringLiteral("strip chart source"));

@@ -16,6 +16,7 @@
 #include "platform/fakes/fake_processes.h"
 #include "platform/fakes/fake_serial_port.h"
 #include "platform/fakes/fake_tcp_socket.h"
+#include "platform/fakes/manual_clock.h"
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
 #include "platform/serial_port.h"
@@ -75,23 +76,25 @@ private:
 
 // The run control's fixed pauses (waits without a condition), noted and not waited; every other
 // wait is the test's.
-class PausesNoted : public ReplyWait {
+class PausesNoted : public InstantWait {
 public:
-    platform::WaitEnd wait(int timeoutMs, const std::function<bool()>& condition) override {
+    platform::WaitEnd wait(int timeoutMs, const std::function<bool()>& condition = {},
+                           int pollMs = 10) override {
         if (!condition) {
             pauses.push_back(timeoutMs / 1000.0);
             return platform::WaitEnd::Deadline;
         }
-        return waits->wait(timeoutMs, condition);
+        return waits->wait(timeoutMs, condition, pollMs);
     }
-    ReplyWait* waits = nullptr;
+    platform::UiWait* waits = nullptr;
     std::vector<double> pauses;
 };
 
 // The run control with every real part but the clock and wait chosen by the test.
 class RunControlTest : public ::testing::Test {
 protected:
-    void build(const platform::Clock& clock, ReplyWait& wait) {
+    void build(const platform::Clock& clock, platform::UiWait& wait) {
+        ut = std::make_unique<spectrograph::state::UtTime>(clock, shell);
         pausing.waits = &wait;
         shell.DataDirectory = dataDir.path();
         options.UpdateInterval = 100;
@@ -101,10 +104,10 @@ protected:
         ring.InitByteBuffers();
         companions =
             std::make_unique<CompanionPrograms>(launcher, finder, windows, QStringLiteral("/opt/spectro"));
-        controller =
-            std::make_unique<RunController>(run, display, times, shell, options, ring, trace, selection,
-                                            RunController::Services{settings, clock, prompts, pausing, log,
-                                                                    neighbours.refs(), *companions, buttons});
+        controller = std::make_unique<RunController>(
+            run, display, times, shell, options, ring, trace, selection,
+            RunController::Services{settings, clock, *ut, prompts, pausing, log, neighbours.refs(),
+                                    *companions, buttons});
     }
     void useKind(int kind) {
         settings.setValue(kApp, kSettings, QStringLiteral("Spec"), QString::number(kind));
@@ -134,6 +137,7 @@ protected:
     std::unique_ptr<CompanionPrograms> companions;
     spectrograph::state::RunButtons buttons;
     PausesNoted pausing;
+    std::unique_ptr<spectrograph::state::UtTime> ut;
     std::unique_ptr<RunController> controller;
 };
 
@@ -309,6 +313,30 @@ TEST_F(RunControlTest, ARunTakesItsBandFromTheBoxesAndStoresTheirTexts) {
         controller->cmdStart_Click();
         EXPECT_FALSE(run.Scanning);
     }
+}
+
+// With the zone detected, a run started after a daylight-saving change is stamped in UT, as its
+// sweeps are: local time less the offset found at start-up would be an hour out.
+TEST_F(RunControlTest, ARunStartedAfterADaylightSavingChangeIsStampedInUt) {
+    const QDateTime utc(QDate(2026, 3, 29), QTime(1, 30), Qt::UTC);
+    platform::fakes::ManualClock clock{utc, 3600};
+    shell.DetectTZ = true;
+    shell.UTCorrection = -1.0 / 24;    // the zone as start-up found it
+    clock.setZoneOffsetSeconds(7200);  // summer time has begun since
+    InstantWait wait{platform::WaitEnd::Deadline};
+    build(clock, wait);
+    Sdr14Simulator sdr;
+    Sdr14Receiver sdr14(run, ring, sdr, settings, log, wait);
+    controller->setSdr14Receiver(&sdr14);
+    useKind(2);
+    controller->cmdStart_Click();
+    ASSERT_TRUE(run.Scanning);
+    const QStringList started = log.lines.filter(QStringLiteral("Run started: "));
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_TRUE(started.front().startsWith(QStringLiteral("Run started: 2026/03/29 01:30:00 ")))
+        << started.front().toStdString();
+    EXPECT_EQ(run.SweepCommandTime, utc);
+    controller->cmdStart_Click();
 }
 
 // Bridge kinds on a fake socket: the connection waits end at once as the wait says.
@@ -493,7 +521,7 @@ TEST_F(RunControlTest, RateReportIsGuardedAndStopIsNotReentered) {
     } zero{times};
     RunController stopper(
         run, display, times, shell, options, ring, trace, selection,
-        RunController::Services{settings, clock, prompts, wait, log, zero.refs(), *companions, buttons});
+        RunController::Services{settings, clock, *ut, prompts, wait, log, zero.refs(), *companions, buttons});
     zero.owner = &stopper;
     // Twenty sweeps without a span between the first and the last: no period to report.
     times.sweeps = 20;

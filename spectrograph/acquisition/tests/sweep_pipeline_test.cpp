@@ -14,6 +14,7 @@
 #include "spectrograph/datafiles/live_recorder.h"
 #include "spectrograph/datafiles/tests/quiet_host.h"
 #include "spectrograph/display/tests/display_fixture.h"
+#include "spectrograph/state/tests/fixed_ut.h"
 
 namespace spectrograph::acquisition {
 namespace {
@@ -97,7 +98,8 @@ struct PipelineFixture {
     RecordingLog log;
     RecordingLinks links;
     RecordingListener heard;
-    double now = 45000.5;
+    // UT now; each sweep that needs a later time moves the clock on.
+    state::testing::FixedUt now{45000.5};
     std::unique_ptr<display::Waterfall> waterfall;
     std::unique_ptr<SweepPipeline> pipeline;
 
@@ -119,9 +121,8 @@ struct PipelineFixture {
         waterfall->SetUpCharts();
         d.LastColumn = -1;
         d.LeftSweep = -d.ChartWidth;
-        pipeline = std::make_unique<SweepPipeline>(
-            run, options, *waterfall, times, correction, log, links, controls, links, links,
-            [this] { return now += 1e-5; }, links, links, links);
+        pipeline = std::make_unique<SweepPipeline>(run, options, *waterfall, times, correction, log, links,
+                                                   controls, links, links, now.ut, links, links, links);
         pipeline->addListener(heard);
     }
     static int indexOf(QRgb p) { return qRed(p) == 0 ? 256 : qRed(p) - 1; }
@@ -300,7 +301,9 @@ TEST(SweepPipelineTest, EachAcceptedSweepIsAnnouncedOnceWithItsTime) {
     f.run.OpMode = 2;
     const QByteArray good = record(std::vector<int>(kChannels, 160));
     f.pipeline->ProcessScan(good);
+    f.now.clock.advanceMs(1000);
     f.pipeline->ProcessScan(record(std::vector<int>(kChannels, 160), false));  // dropped in client mode
+    f.now.clock.advanceMs(1000);
     f.pipeline->ProcessScan(good);
     ASSERT_EQ(f.heard.records.size(), 2);
     EXPECT_EQ(f.heard.records[1], good);
@@ -349,9 +352,9 @@ TEST(SweepPipelineTest, NoDisplayCountsAndSavesButDrawsNothing) {
     state::SaveState save;
     datafiles::testing::QuietSaveHost host;
     datafiles::LiveRecorder recorder(
-        f.run, shell, data, f.times, save, f.options, host, host.runButtons, {},
-        [](int64_t) { return QByteArray(); },
-        [&](double) { return dir.filePath(QStringLiteral("run.sps")); });
+        f.run, shell, data, f.times, save, f.options, host, host.runButtons, host.uiWait(),
+        [](int64_t) { return QByteArray(); }, [&](double) { return dir.filePath(QStringLiteral("run.sps")); },
+        f.now.ut);
     f.pipeline->addListener(recorder);
     f.options.SaveOnDemand = true;
     recorder.InitLiveSave();

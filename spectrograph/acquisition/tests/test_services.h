@@ -1,6 +1,8 @@
 #pragma once
 // Recording stand-ins for the shell's log and the run control.
 
+#include "platform/clock.h"
+#include "platform/fakes/instant_wait.h"
 #include "spectrograph/acquisition/acquisition_services.h"
 #include "spectrograph/acquisition/strip_chart.h"
 #include "spectrograph/state/chart_colours.h"
@@ -104,36 +106,20 @@ public:
 // The Icom receiver, absent.
 using QuietIcom = state::testing::QuietIcomRadio;
 
-// Lets events run until the condition holds or the time is up.
-class PumpingWait : public ReplyWait {
+namespace detail {
+struct MachineClock {
+    platform::SystemClock machineClock;
+};
+}  // namespace detail
+
+// The program's wait on the machine's clock: events run until the condition holds or the time is up.
+class PumpingWait : private detail::MachineClock, public platform::UiWait {
 public:
-    platform::WaitEnd wait(int timeoutMs, const std::function<bool()>& condition) override {
-        ++waits;
-        QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            if (condition && condition())
-                return platform::WaitEnd::Condition;
-            QThread::msleep(2);
-        }
-        return platform::WaitEnd::Deadline;
-    }
-    int waits = 0;
+    PumpingWait() : platform::UiWait(machineClock) {}
 };
 
 // Ends at once as the given end, after one look at the condition.
-class InstantWait : public ReplyWait {
-public:
-    explicit InstantWait(platform::WaitEnd end) : m_end(end) {}
-    platform::WaitEnd wait(int, const std::function<bool()>& condition) override {
-        if (condition && condition())
-            return platform::WaitEnd::Condition;
-        return m_end;
-    }
-
-private:
-    platform::WaitEnd m_end;
-};
+using platform::fakes::InstantWait;
 
 // The bound only matters when the condition never comes: generous, since bytes through a socat
 // pty pair can wait seconds for a turn on a loaded machine.

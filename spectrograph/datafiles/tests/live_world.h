@@ -15,6 +15,7 @@
 #include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/datafiles/tests/quiet_host.h"
 #include "spectrograph/state/display_state.h"
+#include "spectrograph/state/ut_time.h"
 #include "tests/support/file_size_limit.h"
 
 #include <QDir>
@@ -104,10 +105,22 @@ struct LiveWorld {
     platform::fakes::ScriptedPrompts prompts;
     platform::fakes::ManualClock clock{QDateTime(QDate(2026, 3, 15), QTime(12, 0), Qt::UTC)};
     LiveHost host{run};
+    state::UtTime ut{clock, shell};
+    // The live recorder's wait: the test's, or one that ends at its deadline at once.
     std::function<platform::WaitEnd(int, const std::function<bool()>&)> wait;
+    class ScriptedWait final : public platform::fakes::InstantWait {
+    public:
+        explicit ScriptedWait(LiveWorld& world) : m_world(world) {}
+        platform::WaitEnd wait(int ms, const std::function<bool()>& done = {}, int = 10) override {
+            return m_world.wait ? m_world.wait(ms, done) : platform::WaitEnd::Deadline;
+        }
+
+    private:
+        LiveWorld& m_world;
+    } liveWait{*this};
     SpsFile file{run,      shell,   options,       display, data, times, save,
                  settings, prompts, host.uiWait(), host,    host, host};
-    DataFileNames names{shell, options, display, data, times, save, settings, clock, host, host};
+    DataFileNames names{shell, options, display, data, times, save, settings, clock, ut, host, host};
     LiveRecorder live{run,
                       shell,
                       data,
@@ -116,11 +129,10 @@ struct LiveWorld {
                       options,
                       host,
                       host.runButtons,
-                      [this](int ms, const std::function<bool()>& done) {
-                          return wait ? wait(ms, done) : platform::WaitEnd::Deadline;
-                      },
+                      liveWait,
                       [this](int64_t sweeps) { return file.GetModifiedNotes(sweeps); },
-                      [this](double start) { return names.nameDataFileAt(start); }};
+                      [this](double start) { return names.nameDataFileAt(start); },
+                      ut};
     SaveCommands commands{run,     shell, data, save, options, display,         settings,
                           prompts, clock, host, host, host,    host.runButtons, host,
                           host,    file,  live, names};

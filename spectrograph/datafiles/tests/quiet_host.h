@@ -2,6 +2,7 @@
 // Every neighbour of the data-file logic in one test object, each answering as absent; a test
 // derives from it and overrides what it watches.
 
+#include "platform/fakes/instant_wait.h"
 #include "spectrograph/datafiles/datafile_host.h"
 #include "spectrograph/state/control_registry.h"
 #include "spectrograph/state/live_recording.h"
@@ -81,12 +82,18 @@ public:
     bool editRecoveredHeader(const QString&, int32_t&) override { return true; }
 
     // The program's wait as the data-file logic is given it: no time passes.
-    static UiWaitFn uiWait() {
-        return [](int, const std::function<bool()>&) { return platform::WaitEnd::Deadline; };
-    }
+    platform::UiWait& uiWait() { return m_wait; }
 
 private:
+    // Ends at its deadline at once, without looking at the condition.
+    class NoWait final : public platform::fakes::InstantWait {
+    public:
+        platform::WaitEnd wait(int, const std::function<bool()>& = {}, int = 10) override {
+            return platform::WaitEnd::Deadline;
+        }
+    };
     state::RunState* m_run = nullptr;
+    NoWait m_wait;
 };
 
 }  // namespace spectrograph::datafiles::testing

@@ -29,15 +29,7 @@ public:
     void setCaption(ControlId control, const QString& caption) override { captions[control] = caption; }
     void setVisible(ControlId control, bool visible) override { visibility[control] = visible; }
     // The program's wait: the test clock moves on by the wait, which is noted.
-    UiWaitFn uiWait() {
-        return [this](int ms, const std::function<bool()>&) {
-            clock.advanceMs(ms);
-            waits << ms;
-            if (onWait)
-                onWait();
-            return platform::WaitEnd::Deadline;
-        };
-    }
+    platform::UiWait& uiWait() { return m_wait; }
     void SelectSpecMenu(int32_t kind) override { selectedKinds << kind; }
     void replaySweep(const QByteArray& record) override {
         replayed << record;
@@ -83,7 +75,22 @@ public:
     std::function<void()> onReplay;
 
 private:
+    class SteppingWait final : public platform::fakes::InstantWait {
+    public:
+        explicit SteppingWait(RecordingHost& host) : m_host(host) {}
+        platform::WaitEnd wait(int ms, const std::function<bool()>& = {}, int = 10) override {
+            m_host.clock.advanceMs(ms);
+            m_host.waits << ms;
+            if (m_host.onWait)
+                m_host.onWait();
+            return platform::WaitEnd::Deadline;
+        }
+
+    private:
+        RecordingHost& m_host;
+    };
     state::DisplayState& m_chart;
+    SteppingWait m_wait{*this};
 };
 
 // Program state and the logic over it, as one test's world.

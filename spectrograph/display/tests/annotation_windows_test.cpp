@@ -7,13 +7,13 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "platform/fakes/instant_wait.h"
 #include "platform/fakes/scripted_prompts.h"
 #include "spectrograph/display/annotations.h"
 #include "spectrograph/display/tests/display_fixture.h"
 #include "spectrograph/display/ui/form_annotate.h"
 #include "spectrograph/display/ui/form_slope_notepad.h"
 #include "spectrograph/state/information_stream.h"
-#include "spectrograph/state/reply_wait.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::display {
@@ -94,9 +94,12 @@ TEST_F(LabelWindowFixture, ClickTakesALabelCustomAsksForOne) {
     }
 }
 
-class NoWait final : public state::ReplyWait {
+// Ends at once at its deadline, without looking at the condition.
+class NoWait final : public platform::fakes::InstantWait {
 public:
-    platform::WaitEnd wait(int, const std::function<bool()>&) override { return platform::WaitEnd::Deadline; }
+    platform::WaitEnd wait(int, const std::function<bool()>& = {}, int = 10) override {
+        return platform::WaitEnd::Deadline;
+    }
 };
 class NoPlanner final : public state::InformationStream {
 public:

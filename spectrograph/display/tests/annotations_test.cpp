@@ -7,10 +7,10 @@
 #include <functional>
 #include <utility>
 
+#include "platform/fakes/instant_wait.h"
 #include "spectrograph/display/annotations.h"
 #include "spectrograph/display/tests/display_fixture.h"
 #include "spectrograph/state/information_stream.h"
-#include "spectrograph/state/reply_wait.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/tests/quiet_session_log.h"
 
@@ -48,14 +48,7 @@ public:
 };
 
 // A wait that never sleeps: it ends at once, on the condition or at its deadline.
-class ImmediateWait final : public state::ReplyWait {
-public:
-    platform::WaitEnd wait(int timeoutMs, const std::function<bool()>& condition) override {
-        timeouts << timeoutMs;
-        return condition() ? platform::WaitEnd::Condition : platform::WaitEnd::Deadline;
-    }
-    QList<int> timeouts;
-};
+using ImmediateWait = platform::fakes::InstantWait;
 
 class RecordingView final : public AnnotationView {
 public:

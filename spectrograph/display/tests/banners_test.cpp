@@ -12,6 +12,7 @@
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/shell_options.h"
+#include "spectrograph/state/tests/fixed_ut.h"
 
 namespace spectrograph::display {
 namespace {
@@ -26,6 +27,7 @@ struct BannersFixture : ::testing::Test {
     double runStartTime = 44481.5;  // 2021-10-12
     QList<QPair<int, QByteArray>> sent;
     int changes = 0;
+    state::testing::FixedUt now{46374.75};
     Banners banners{BannerServices{run, options, settings, prompts,
                                    dir.filePath(QStringLiteral("Banners.txt")),
                                    [] {
@@ -36,7 +38,7 @@ struct BannersFixture : ::testing::Test {
                                    [this] {
                                        return BannerTimes{&startObTime, &runStartTime};
                                    },
-                                   [] { return 46374.75; },
+                                   now.ut,
                                    [this](int which, const QByteArray& text) {
                                        sent.append({which, text});
                                    },

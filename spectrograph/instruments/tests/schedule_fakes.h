@@ -5,6 +5,8 @@
 #include <QMap>
 #include <QStringList>
 
+#include <cmath>
+
 #include "common/date_value.h"
 #include "platform/fakes/fake_processes.h"
 #include "platform/fakes/memory_settings_store.h"
@@ -12,6 +14,7 @@
 #include "spectrograph/instruments/schedule_timer.h"
 #include "spectrograph/state/run_commands.h"
 #include "spectrograph/state/session_log.h"
+#include "spectrograph/state/tests/fixed_ut.h"
 #include "spectrograph/state/tests/quiet_controls.h"
 
 namespace spectrograph::instruments::testing {
@@ -145,14 +148,17 @@ struct ScheduleWorld {
     platform::fakes::RecordingProcessLauncher launcher;
     platform::fakes::FakeProcessFinder finder;
     state::RunButtons runButtons;
-    double now = common::dateSerial(2024, 12, 2) + common::timeSerial(12, 0, 0);
+    // UT now, set by the test.
+    state::testing::FixedUt clock{common::dateSerial(2024, 12, 2) + common::timeSerial(12, 0, 0)};
     ScheduleTimer timer{ScheduleTimerServices{run, options, data, settings, client, client, view, view, store,
-                                              prompts, launcher, finder, [this] { return now; }, runControl,
-                                              view, runControl, runControl, runButtons}};
+                                              prompts, launcher, finder, clock.ut, runControl, view,
+                                              runControl, runControl, runButtons}};
 
+    double now() const { return clock.ut.correctedNow(); }
+    void setNow(double dateValue) { clock.set(dateValue); }
     // Advances the clock by seconds and ticks.
     void tickAfter(double seconds) {
-        now += seconds / 86400.0;
+        clock.clock.advanceMs(std::llround(seconds * 1000));
         timer.Timer1_Timer();
     }
     QString storedDoSchedule() const {

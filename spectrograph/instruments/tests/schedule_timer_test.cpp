@@ -42,8 +42,8 @@ TEST(TimedObservation, RefusesWindowsThatCannotRun) {
     };
     for (const Case& c : cases) {
         ScheduleWorld w;
-        w.data.skdStartDateTime = w.now + c.startMin * kMinute;
-        w.data.skdEndDateTime = w.now + c.endMin * kMinute;
+        w.data.skdStartDateTime = w.now() + c.startMin * kMinute;
+        w.data.skdEndDateTime = w.now() + c.endMin * kMinute;
         QString refusal;
         EXPECT_FALSE(w.timer.armTimedObservation(refusal));
         EXPECT_EQ(refusal, QString::fromLatin1(c.refusal));
@@ -58,8 +58,8 @@ TEST(TimedObservation, WaitsStartsSavesEndsAndRepeatsDaily) {
     w.data.TimedRunDaily = true;
     w.data.table.entries = {window(0, 0)};  // a loaded table's settings never reach a timed run
     w.data.table.entries[0].Channels = 200;
-    w.data.skdStartDateTime = w.now + 2 * kMinute;
-    w.data.skdEndDateTime = w.now + 5 * kMinute;
+    w.data.skdStartDateTime = w.now() + 2 * kMinute;
+    w.data.skdEndDateTime = w.now() + 5 * kMinute;
     QString refusal;
     ASSERT_TRUE(w.timer.armTimedObservation(refusal));
     EXPECT_EQ(w.view.logLines.last(), QStringLiteral("Running Schedule: 241202 12:02:00 - 241202 12:05:00"));
@@ -87,8 +87,8 @@ TEST(TimedObservation, WaitsStartsSavesEndsAndRepeatsDaily) {
 TEST(TimedObservation, EscapeWhileWaitingCancelsWithoutARun) {
     ScheduleWorld w;
     w.data.TimedRunDaily = true;
-    w.data.skdStartDateTime = w.now + 2 * kMinute;
-    w.data.skdEndDateTime = w.now + 5 * kMinute;
+    w.data.skdStartDateTime = w.now() + 2 * kMinute;
+    w.data.skdEndDateTime = w.now() + 5 * kMinute;
     QString refusal;
     ASSERT_TRUE(w.timer.armTimedObservation(refusal));
     w.run.EscPressed = true;
@@ -117,7 +117,7 @@ TEST(DailySchedule, WindowsRepeatEveryDay) {
     for (const Case& c : cases) {
         ScheduleWorld w;
         const double today = dateSerial(2024, 12, 2);
-        w.now = today + c.nowTime;
+        w.setNow(today + c.nowTime);
         armTable(w, {window(c.start, c.stop)}, true);
         w.timer.Timer1_Timer();
         EXPECT_NEAR(w.data.skdStartDateTime, today + c.expectStart, 1e-9) << c.name;
@@ -129,11 +129,11 @@ TEST(DailySchedule, WindowsRepeatEveryDay) {
 TEST(DailySchedule, RoundTheClockRunsAgainAtItsEnd) {
     ScheduleWorld w;
     const double today = dateSerial(2024, 12, 2);
-    w.now = today + timeSerial(12, 0, 0);
+    w.setNow(today + timeSerial(12, 0, 0));
     armTable(w, {window(timeSerial(6, 0, 0), timeSerial(6, 0, 0))}, true);
     w.timer.Timer1_Timer();
     EXPECT_EQ(w.journal, (QStringList{"start", "live on"}));
-    w.now = today + 1 + timeSerial(6, 0, 0);
+    w.setNow(today + 1 + timeSerial(6, 0, 0));
     w.timer.Timer1_Timer();
     w.timer.Timer1_Timer();
     EXPECT_EQ(w.journal, (QStringList{"start", "live on", "live off", "stop", "start", "live on"}));
@@ -143,7 +143,7 @@ TEST(DailySchedule, RoundTheClockRunsAgainAtItsEnd) {
 TEST(DailySchedule, WaitingForTomorrowIsLoggedOnce) {
     ScheduleWorld w;
     const double today = dateSerial(2024, 12, 2);
-    w.now = today + timeSerial(15, 0, 0);
+    w.setNow(today + timeSerial(15, 0, 0));
     armTable(w, {window(timeSerial(10, 0, 0), timeSerial(14, 0, 0))}, true);
     for (int i = 0; i < 5; ++i)
         w.tickAfter(1);
@@ -159,7 +159,7 @@ TEST(DailySchedule, WaitingForTomorrowIsLoggedOnce) {
 TEST(DailySchedule, WaitingForTomorrowComesBackToTheStatusLineButIsLoggedOnce) {
     ScheduleWorld w;
     const double today = dateSerial(2024, 12, 2);
-    w.now = today + timeSerial(15, 0, 0);
+    w.setNow(today + timeSerial(15, 0, 0));
     armTable(w, {window(timeSerial(10, 0, 0), timeSerial(14, 0, 0))}, true);
     const QString waiting = QStringLiteral("Waiting for 12/03/2024 schedule.     Esc Cancels.");
     w.tickAfter(1);
@@ -183,7 +183,7 @@ TEST(DailySchedule, WaitingForTomorrowComesBackToTheStatusLineButIsLoggedOnce) {
 
 TEST(DatedSchedule, RunsTheEarliestWindowNotBegunThenExpires) {
     ScheduleWorld w;
-    const double now = w.now;
+    const double now = w.now();
     w.options.DorvaneShell = QStringLiteral("\"/opt/after tools/notify\" --done  quick");
     armTable(w,
              {window(now - 60 * kMinute, now - 30 * kMinute), window(now + 30 * kMinute, now + 40 * kMinute),
@@ -219,7 +219,7 @@ TEST(DatedSchedule, RunsTheEarliestWindowNotBegunThenExpires) {
 TEST(ScheduleClock, AClockSteppedBackNeverRunsAWindowTwice) {
     for (const bool daily : {false, true}) {
         ScheduleWorld w;
-        const double now = w.now;
+        const double now = w.now();
         if (daily)
             armTable(w, {window(timeSerial(12, 1, 0), timeSerial(12, 3, 0))}, true);
         else
@@ -229,7 +229,7 @@ TEST(ScheduleClock, AClockSteppedBackNeverRunsAWindowTwice) {
         w.tickAfter(60);
         w.tickAfter(120);
         EXPECT_EQ(w.journal.count(QStringLiteral("stop")), 1) << daily;
-        w.now = now;  // the clock synchronisation steps three minutes back
+        w.setNow(now);  // the clock synchronisation steps three minutes back
         for (int i = 0; i < 200; ++i)
             w.tickAfter(1);
         EXPECT_EQ(w.journal.count(QStringLiteral("start")), 1) << daily;
@@ -238,7 +238,7 @@ TEST(ScheduleClock, AClockSteppedBackNeverRunsAWindowTwice) {
 
 TEST(ScheduledRun, ARunThatCouldNotStartIsRetriedWhileTheWindowLasts) {
     ScheduleWorld w;
-    const double now = w.now;
+    const double now = w.now();
     w.options.SaveOnSchedules = true;
     armTable(w, {window(now + kMinute, now + 3 * kMinute)}, false);
     w.runControl.startSucceeds = false;
@@ -256,7 +256,7 @@ TEST(ScheduledRun, ARunThatCouldNotStartIsRetriedWhileTheWindowLasts) {
 
     // A window that passes without a run is dropped, and the schedule expires.
     ScheduleWorld never;
-    armTable(never, {window(never.now + kMinute, never.now + 2 * kMinute)}, false);
+    armTable(never, {window(never.now() + kMinute, never.now() + 2 * kMinute)}, false);
     never.runControl.startSucceeds = false;
     for (int i = 0; i < 200; ++i)
         never.tickAfter(1);
@@ -294,7 +294,7 @@ TEST(ScheduledRun, EntrySettingsWithinTheirRanges) {
         w.run.Spec = c.spec;
         w.client.isConnected = true;
         w.run.Scanning = c.opMode == 2;  // a client's server is already running
-        ScheduleRec rec = window(w.now + kMinute, w.now + 2 * kMinute);
+        ScheduleRec rec = window(w.now() + kMinute, w.now() + 2 * kMinute);
         rec.Channels = c.channels;
         rec.ColorOffset = c.offset;
         rec.ColorGain = c.gain;
@@ -328,7 +328,7 @@ TEST(ScheduledRun, BandEdgesAreRoundedToWholeHertzAndShownInMegahertz) {
     for (const Case& c : cases) {
         ScheduleWorld w;
         w.client.isConnected = true;
-        ScheduleRec rec = window(w.now + kMinute, w.now + 2 * kMinute);
+        ScheduleRec rec = window(w.now() + kMinute, w.now() + 2 * kMinute);
         rec.HiF = c.hif;
         rec.LoF = c.lof;
         rec.SaveSPS = false;
@@ -347,7 +347,7 @@ TEST(ScheduledRun, BandEdgesAreRoundedToWholeHertzAndShownInMegahertz) {
 TEST(ScheduledRun, StartingTurnsSaveOnDemandOnAndShowsTheLiveSaveButton) {
     ScheduleWorld w;
     w.options.SaveOnDemand = false;
-    armTable(w, {window(w.now + kMinute, w.now + 2 * kMinute)}, false);
+    armTable(w, {window(w.now() + kMinute, w.now() + 2 * kMinute)}, false);
     w.tickAfter(1);
     EXPECT_FALSE(w.options.SaveOnDemand);
     EXPECT_FALSE(w.runButtons.view().saveVisible);
@@ -363,7 +363,7 @@ TEST(ClientSchedule, JoinsTheServersRunAndDisconnectsAfter) {
     w.run.OpMode = 2;
     w.options.ClientScheduleDisconnect = true;
     w.options.SaveOnSchedules = true;
-    armTable(w, {window(w.now + kMinute, w.now + 3 * kMinute)}, false);
+    armTable(w, {window(w.now() + kMinute, w.now() + 3 * kMinute)}, false);
     w.tickAfter(60);
     EXPECT_EQ(w.journal, QStringList{"connect"});
     EXPECT_EQ(w.view.statusLine, QStringLiteral("Waiting for Connection....Esc Cancels"));
@@ -398,12 +398,12 @@ TEST(ClientSchedule, FailedJoinsTryAgainWhileArmed) {
         w.run.OpMode = 2;
         w.client.connectWorks = c.connectWorks;
         if (c.timed) {
-            w.data.skdStartDateTime = w.now + kMinute;
-            w.data.skdEndDateTime = w.now + 5 * kMinute;
+            w.data.skdStartDateTime = w.now() + kMinute;
+            w.data.skdEndDateTime = w.now() + 5 * kMinute;
             QString refusal;
             ASSERT_TRUE(w.timer.armTimedObservation(refusal));
         } else {
-            armTable(w, {window(w.now + kMinute, w.now + 5 * kMinute)}, false);
+            armTable(w, {window(w.now() + kMinute, w.now() + 5 * kMinute)}, false);
         }
         w.tickAfter(60);
         for (int i = 0; i < 20 && w.view.statusLine != QString::fromLatin1(c.status); ++i)
@@ -425,7 +425,7 @@ TEST(ClientSchedule, FailedJoinsTryAgainWhileArmed) {
 TEST(ClientSchedule, AScheduleDisarmedWhileJoiningIsNotRun) {
     ScheduleWorld w;
     w.run.OpMode = 2;
-    armTable(w, {window(w.now + kMinute, w.now + 5 * kMinute)}, false);
+    armTable(w, {window(w.now() + kMinute, w.now() + 5 * kMinute)}, false);
     w.tickAfter(60);
     ASSERT_EQ(w.journal, QStringList{"connect"});
     w.options.DorvaneDoSchedule = false;  // the Escape key's own handler
@@ -441,7 +441,7 @@ TEST(ClientSchedule, WaitsForAServerToBeChosen) {
     w.run.OpMode = 2;
     w.client.selected = false;
     w.prompts.expectMessage(::platform::MsgResult::Ok);
-    armTable(w, {window(w.now + kMinute, w.now + 5 * kMinute)}, false);
+    armTable(w, {window(w.now() + kMinute, w.now() + 5 * kMinute)}, false);
     for (int i = 0; i < 3; ++i)
         w.tickAfter(1);
     EXPECT_EQ(
@@ -453,7 +453,7 @@ TEST(ClientSchedule, WaitsForAServerToBeChosen) {
 
 TEST(ScheduleCancel, EscapeDisarmsTheScheduleAndDropsItsPendingWindow) {
     ScheduleWorld w;
-    armTable(w, {window(w.now + kMinute, w.now + 5 * kMinute)}, false);
+    armTable(w, {window(w.now() + kMinute, w.now() + 5 * kMinute)}, false);
     w.tickAfter(1);
     ASSERT_EQ(w.run.ScheduleState, 1);
     w.run.EscPressed = true;
@@ -468,7 +468,7 @@ TEST(ScheduleCancel, EscapeDisarmsTheScheduleAndDropsItsPendingWindow) {
 
     // Disarmed elsewhere (the Escape key's own handler): the chosen window is not run either.
     ScheduleWorld other;
-    armTable(other, {window(other.now + kMinute, other.now + 5 * kMinute)}, false);
+    armTable(other, {window(other.now() + kMinute, other.now() + 5 * kMinute)}, false);
     other.tickAfter(1);
     other.options.DorvaneDoSchedule = false;
     for (int i = 0; i < 3; ++i)
@@ -480,7 +480,7 @@ TEST(ScheduleCancel, EscapeDisarmsTheScheduleAndDropsItsPendingWindow) {
 TEST(ScheduleCancel, AScheduledRunStoppedByHandLeavesTheScheduleResting) {
     ScheduleWorld w;
     const double today = dateSerial(2024, 12, 2);
-    w.now = today + timeSerial(12, 0, 0);
+    w.setNow(today + timeSerial(12, 0, 0));
     armTable(w, {window(timeSerial(10, 0, 0), timeSerial(14, 0, 0))}, true);
     w.tickAfter(1);
     ASSERT_EQ(w.run.ScheduleState, 2);
@@ -493,7 +493,7 @@ TEST(ScheduleCancel, AScheduledRunStoppedByHandLeavesTheScheduleResting) {
 
 TEST(ScheduleCancel, QuittingOrStoppingTicksDoNothing) {
     ScheduleWorld w;
-    armTable(w, {window(w.now + kMinute, w.now + 5 * kMinute)}, false);
+    armTable(w, {window(w.now() + kMinute, w.now() + 5 * kMinute)}, false);
     w.run.Stopping = true;
     w.tickAfter(120);
     EXPECT_TRUE(w.journal.isEmpty());

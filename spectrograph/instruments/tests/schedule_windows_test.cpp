@@ -40,12 +40,12 @@ QByteArray reportFor(int y, int m, int d, const QByteArray& rows) {
 // A schedule world with the loaders and commands over it.
 struct Windows : ScheduleWorld {
     platform::fakes::ScriptedPrompts prompts;
-    ScheduleLoader loader{ScheduleLoaderServices{options, data, store, [this] { return now; },
+    ScheduleLoader loader{ScheduleLoaderServices{options, data, store, clock.ut,
                                                  [this](const QString& t) { view.AddtoLog(t); }}};
     std::function<void()> dateEntry = [] {};
     ScheduleCommands commands{ScheduleCommandServices{run, options, data, timer, loader, view, prompts, store,
-                                                      [] { return QStringLiteral("/nowhere"); },
-                                                      [this] { return now; }, [this] { dateEntry(); }, view}};
+                                                      [] { return QStringLiteral("/nowhere"); }, clock.ut,
+                                                      [this] { dateEntry(); }, view}};
     ReportWindowServices reportServices() {
         return ReportWindowServices{options, loader, timer, prompts, store, QDir::tempPath()};
     }
@@ -88,7 +88,7 @@ TEST(DateEntry, RowsAreReadOrRefused) {
 TEST(DateEntryWindow, AppliesValidatesAndCancels) {
     Windows w;
     w.data.DateEntryCanceled = true;
-    FormDateEntry form(w.data, w.prompts, [&] { return w.now; });
+    FormDateEntry form(w.data, w.prompts, [&] { return w.now(); });
     EXPECT_EQ(form.property("tag").toString(), QStringLiteral("DateEntry"));
     auto box = [&](const char* name) { return form.findChild<QLineEdit*>(QLatin1String(name)); };
     ASSERT_TRUE(box("txtHour_0") && box("TxtSec_1"));
@@ -119,7 +119,7 @@ TEST(DateEntryWindow, AppliesValidatesAndCancels) {
     // The close box applies nothing: the command finds it cancelled.
     w.data.skdStartDateTime = 0;
     w.dateEntry = [&] {
-        FormDateEntry closed(w.data, w.prompts, [&] { return w.now; });
+        FormDateEntry closed(w.data, w.prompts, [&] { return w.now(); });
         closed.show();
         closed.close();
     };
@@ -137,8 +137,8 @@ TEST(ScheduleCommands, TimedObservationAndScheduleFileArming) {
 
     w.run.ScheduleState = 0;
     w.dateEntry = [&] {
-        w.data.skdStartDateTime = w.now + 0.01;
-        w.data.skdEndDateTime = w.now + 0.02;
+        w.data.skdStartDateTime = w.now() + 0.01;
+        w.data.skdEndDateTime = w.now() + 0.02;
         w.data.DateEntryCanceled = false;
     };
     w.commands.mnuRunTimedSweep_Click();
@@ -188,8 +188,8 @@ TEST(ScheduleCommands, RunFromScheduleFileActsOnWhetherAScheduleIsArmed) {
 
     // A timed observation replaces the armed table: the tick goes, and the entry loads a table.
     w.dateEntry = [&] {
-        w.data.skdStartDateTime = w.now + 0.01;
-        w.data.skdEndDateTime = w.now + 0.02;
+        w.data.skdStartDateTime = w.now() + 0.01;
+        w.data.skdEndDateTime = w.now() + 0.02;
         w.data.DateEntryCanceled = false;
     };
     w.commands.mnuRunTimedSweep_Click();
@@ -317,7 +317,7 @@ TEST(ReportWindow, ListsArmsAndNeverReplacesAnArmedTable) {
 // each runs as a timed observation in turn.
 TEST(ReportWindow, EveryWindowOfAPlannerRowRuns) {
     Windows w;
-    w.now = dateSerial(2024, 12, 1);
+    w.setNow(dateSerial(2024, 12, 1));
     QTemporaryDir dir;
     const QString report = dir.path() + QStringLiteral("/20241201JP.TXT");
     ASSERT_TRUE(QFile::copy(QStringLiteral(PREDICTION_REPORTS_DIR "/week_plain.TXT"), report));
@@ -342,13 +342,13 @@ TEST(ReportWindow, EveryWindowOfAPlannerRowRuns) {
     const double day = dateSerial(2024, 12, 1);
     for (int minute = 1; minute <= 24 * 60; ++minute) {
         const qsizetype before = w.journal.size();
-        w.now = day + minute / 1440.0;
+        w.setNow(day + minute / 1440.0);
         w.timer.Timer1_Timer();
         for (qsizetype i = before; i < w.journal.size(); ++i) {
             if (w.journal[i] == QStringLiteral("start"))
-                starts << w.now;
+                starts << w.now();
             if (w.journal[i] == QStringLiteral("stop"))
-                stops << w.now;
+                stops << w.now();
         }
     }
     const double kMinute = 1.0 / 1440;

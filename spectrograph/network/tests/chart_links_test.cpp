@@ -17,6 +17,7 @@
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
+#include "spectrograph/state/tests/fixed_ut.h"
 #include "tests/support/loopback.h"
 #include "tests/support/wait_until.h"
 
@@ -54,8 +55,9 @@ protected:
     testing::RecordingLog log;
     testing::LoopWait wait;
     testing::QuietHost host;
-    StripChartSource stripChart{StripChartSource::Services{options, settings, [] { return 46000.5; },
-                                                           [] { return platform::makeTcpListener(); }}};
+    state::testing::FixedUt now{46000.5};
+    StripChartSource stripChart{
+        StripChartSource::Services{options, settings, now.ut, [] { return platform::makeTcpListener(); }}};
     std::unique_ptr<JisReader> jis;
     std::unique_ptr<ChartLinks> links;
 };

@@ -9,7 +9,6 @@
 #include "spectrograph/network/jis_reader.h"
 #include "spectrograph/network/tests/net_test_support.h"
 #include "spectrograph/network/tests/quiet_host.h"
-#include "spectrograph/state/reply_wait.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"

@@ -3,6 +3,7 @@
 // loopback sockets.
 
 #include "platform/clock.h"
+#include "platform/fakes/instant_wait.h"
 #include "platform/fakes/memory_settings_store.h"
 #include "platform/fakes/scripted_prompts.h"
 #include "platform/tcp_socket.h"
@@ -13,11 +14,9 @@
 #include "spectrograph/network/network_host.h"
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/network/tests/quiet_host.h"
-#include "spectrograph/network/waiter.h"
 #include "spectrograph/state/file_header.h"
 #include "spectrograph/state/network_state.h"
 #include "spectrograph/state/remote_run.h"
-#include "spectrograph/state/reply_wait.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
@@ -73,9 +72,9 @@ public:
 };
 
 // A reply wait that keeps events running (or, with events off, looks once and gives up).
-class LoopWait final : public state::ReplyWait {
+class LoopWait final : public platform::fakes::InstantWait {
 public:
-    platform::WaitEnd wait(int timeoutMs, const std::function<bool()>& condition) override {
+    platform::WaitEnd wait(int timeoutMs, const std::function<bool()>& condition = {}, int = 10) override {
         const bool met = events ? support::waitUntil(condition, timeoutMs) : condition();
         return met ? platform::WaitEnd::Condition : platform::WaitEnd::Deadline;
     }
@@ -247,8 +246,7 @@ struct Station {
     RecordingLog log;
     RecordingHost host{run};
     RecordingRunControl runControl{run};
-    platform::UiWait uiWait{clock};
-    UiWaiter waiter{uiWait};
+    platform::UiWait waiter{clock};
     QList<QByteArray> ring;  // sweeps stored, in order
 
     Station() {

@@ -11,7 +11,6 @@
 #include "spectrograph/network/publisher_replies.h"
 #include "spectrograph/network/tests/net_test_support.h"
 #include "spectrograph/state/display_state.h"
-#include "spectrograph/state/reply_wait.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"

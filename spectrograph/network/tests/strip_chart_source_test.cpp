@@ -5,6 +5,7 @@
 #include "platform/tcp_socket.h"
 #include "spectrograph/network/strip_chart_source.h"
 #include "spectrograph/state/shell_options.h"
+#include "spectrograph/state/tests/fixed_ut.h"
 #include "tests/support/loopback.h"
 #include "tests/support/wait_until.h"
 
@@ -34,8 +35,9 @@ class StripChartSourceTest : public ::testing::Test {
 protected:
     state::ShellOptions options;
     platform::fakes::MemorySettingsStore settings;
-    StripChartSource source{StripChartSource::Services{options, settings, [] { return 46000.5; },
-                                                       [] { return platform::makeTcpListener(); }}};
+    state::testing::FixedUt now{46000.5};
+    StripChartSource source{
+        StripChartSource::Services{options, settings, now.ut, [] { return platform::makeTcpListener(); }}};
     QStringList statuses;
 
     void SetUp() override {

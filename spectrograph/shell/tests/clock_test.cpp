@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/clock.h"
+#include "platform/fakes/instant_wait.h"
 #include "spectrograph/shell/clock_sync.h"
 #include "spectrograph/shell/sntp_client.h"
 #include "spectrograph/shell/tests/shell_harness.h"
@@ -301,7 +302,14 @@ struct ClockSyncFixture : ::testing::Test {
     ShellHarness h{store};
     QuietClient* client = nullptr;
     std::function<void()> duringWait;
-    platform::WaitEnd waitResult = platform::WaitEnd::Deadline;
+    platform::fakes::InstantWait wait;
+    platform::WaitEnd& waitResult = wait.end;
+    ClockSyncFixture() {
+        wait.onWait = [this](int) {
+            if (duringWait)
+                duringWait();
+        };
+    }
     ClockSync sync{h.shell,
                    h.logAndStatus,
                    h.ut,
@@ -313,11 +321,7 @@ struct ClockSyncFixture : ::testing::Test {
                        client = c.get();
                        return std::unique_ptr<ClockClient>(std::move(c));
                    },
-                   [this](int, const std::function<bool()>& condition) {
-                       if (duringWait)
-                           duringWait();
-                       return condition && condition() ? platform::WaitEnd::Condition : waitResult;
-                   }};
+                   wait};
 };
 
 TEST_F(ClockSyncFixture, UpdateThatTimesOutIsReportedEverywhere) {
@@ -377,7 +381,8 @@ TEST_F(ClockSyncFixture, RunStartReportAndFailedLoad) {
     ShellHarness other(store);
     ClockSync failing(
         other.shell, other.logAndStatus, other.ut, other.controls, other.run, other.settings,
-        [] { return common::Result<std::unique_ptr<ClockClient>>::failure(QStringLiteral("missing")); }, {});
+        [] { return common::Result<std::unique_ptr<ClockClient>>::failure(QStringLiteral("missing")); },
+        wait);
     failing.mnuAtomicClockClick();
     EXPECT_FALSE(other.shell.AtomicClockAlive);
     EXPECT_FALSE(other.controls.checked.value(ControlId::mnuAtomicClock));

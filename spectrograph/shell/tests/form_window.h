@@ -33,7 +33,6 @@
 #include "spectrograph/shell/window_controls.h"
 #include "spectrograph/shell/wiring_core.h"
 #include "spectrograph/state/control_registry.h"
-#include "spectrograph/state/reply_wait.h"
 #include "spectrograph/state/ut_time.h"
 
 namespace spectrograph::shell::testing {
@@ -98,10 +97,9 @@ struct Window {
                      standIns.features(),
                      clipboard}};
     FormWiring wiring{form, core};
-    state::UiReplyWait replyWait{uiWait};
     NoPlanner planner;
     display::Annotations chartAnnotations{display::AnnotationServices{
-        run, options, settings, prompts, replyWait, planner, [this] { return &core.waterfall(); },
+        run, options, settings, prompts, uiWait, planner, [this] { return &core.waterfall(); },
         [this] { return &charts.pointer(); }, core.sessionLog(), [this] { return core.save().LiveSaveFile; },
         [this] { return core.spsFile().LoadedFileName(); },
         [this](double start) { (void)core.waterfall().SetChartTimes(start); },

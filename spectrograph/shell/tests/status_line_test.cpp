@@ -42,9 +42,9 @@ TEST(StatusLine, TheAskingTextGoesWhenTheAnswerComesUnlessAnotherMessageCameMean
                 w.core.sessionLog().setStatusText(QStringLiteral("Stalled - restarting"));
         };
         display::Annotations annotations{display::AnnotationServices{
-            w.run, w.options, w.settings, w.prompts, w.replyWait, planner,
-            [&w] { return &w.core.waterfall(); }, [] { return nullptr; }, w.core.sessionLog(),
-            [] { return QString(); }, [] { return QString(); }, [](double) {}, [] {}}};
+            w.run, w.options, w.settings, w.prompts, w.uiWait, planner, [&w] { return &w.core.waterfall(); },
+            [] { return nullptr; }, w.core.sessionLog(), [] { return QString(); }, [] { return QString(); },
+            [](double) {}, [] {}}};
         annotations.mnuAnnotate_Click();
 
         EXPECT_EQ(shownWhileWaiting, QStringList{QStringLiteral("Getting Dorvane data....")}) << another;

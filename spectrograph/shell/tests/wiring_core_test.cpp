@@ -9,6 +9,7 @@
 #include <QSlider>
 
 #include "common/date_value.h"
+#include "platform/fakes/instant_wait.h"
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/acquisition/sweep_pipeline.h"
 #include "spectrograph/datafiles/live_recorder.h"
@@ -147,6 +148,7 @@ public:
 TEST(WiringCore, ClockIsSetAroundARunAndItsAutoUpdateKeptOffDuringIt) {
     Window w;
     AnsweringClockClient* client = nullptr;
+    platform::fakes::InstantWait instantWait;
     ClockSync clockSync(
         w.shell, w.core.sessionLog(), w.ut, w.core.controls(), w.run, w.settings,
         [&client]() -> common::Result<std::unique_ptr<ClockClient>> {
@@ -154,9 +156,7 @@ TEST(WiringCore, ClockIsSetAroundARunAndItsAutoUpdateKeptOffDuringIt) {
             client = c.get();
             return std::unique_ptr<ClockClient>(std::move(c));
         },
-        [](int, const std::function<bool()>& done) {
-            return done && done() ? platform::WaitEnd::Condition : platform::WaitEnd::Deadline;
-        });
+        instantWait);
     w.core.setClockSync(&clockSync);
     w.shell.SynchOnRun = 1;
     w.shell.DataDirectory = w.dir.filePath(QStringLiteral("data"));

@@ -18,7 +18,6 @@
 #include "spectrograph/network/bus_publisher_object.h"
 #include "spectrograph/network/publisher_link.h"
 #include "spectrograph/network/tests/net_test_support.h"
-#include "spectrograph/state/reply_wait.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/session_log.h"
 #include "spectrograph/state/shell_options.h"
