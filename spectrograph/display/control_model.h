@@ -42,11 +42,11 @@ public:
     void setCaption(ControlId id, const QString& text) override {
         set(m_captions, id, text, ControlField::Caption);
     }
-    QString caption(ControlId id) const override { return m_captions.value(id); }
+    QString caption(ControlId id) const { return m_captions.value(id); }
     bool hasCaption(ControlId id) const { return m_captions.contains(id); }
 
     void setChecked(ControlId id, bool on) override { set(m_checked, id, on, ControlField::Checked); }
-    bool isChecked(ControlId id) const override { return m_checked.value(id, false); }
+    bool isChecked(ControlId id) const { return m_checked.value(id, false); }
     bool hasChecked(ControlId id) const { return m_checked.contains(id); }
 
     void setVisible(ControlId id, bool on) override { set(m_visible, id, on, ControlField::Visible); }

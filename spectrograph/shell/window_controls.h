@@ -17,9 +17,7 @@ public:
     display::ControlModel& model() { return m_model; }
 
     void setChecked(ControlId name, bool checked) override { m_model.setChecked(name, checked); }
-    bool isChecked(ControlId name) const override { return m_model.isChecked(name); }
     void setCaption(ControlId name, const QString& caption) override { m_model.setCaption(name, caption); }
-    QString caption(ControlId name) const override { return m_model.caption(name); }
     void setVisible(ControlId name, bool visible) override { m_model.setVisible(name, visible); }
     void setEnabled(ControlId name, bool enabled) override { m_model.setEnabled(name, enabled); }
     void setValue(ControlId name, int value) override { m_model.setValue(name, value); }

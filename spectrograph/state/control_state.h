@@ -1,7 +1,7 @@
 #pragma once
-// The state of the main window's controls that the program's logic sets and reads, addressed by
-// their registry id: captions, checks, visibility, enabled state, slider values and maxima,
-// tooltips and label backgrounds. The control model keeps it; the window shows it.
+// The state of the main window's controls that the program's logic sets (it never reads one back to
+// decide), addressed by their registry id: captions, checks, visibility, enabled state, slider values and
+// maxima, tooltips and label backgrounds. The control model keeps it; the window shows it.
 
 #include <QString>
 
@@ -16,9 +16,7 @@ class ControlState {
 public:
     virtual ~ControlState() = default;
     virtual void setChecked(ControlId name, bool checked) = 0;
-    virtual bool isChecked(ControlId name) const = 0;
     virtual void setCaption(ControlId name, const QString& caption) = 0;
-    virtual QString caption(ControlId name) const = 0;
     virtual void setVisible(ControlId name, bool visible) = 0;
     virtual void setEnabled(ControlId name, bool enabled) = 0;
     // A slider's position and its maximum.

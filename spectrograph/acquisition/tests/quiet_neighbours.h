@@ -67,7 +67,7 @@ public:
 
     // The frequency boxes keep what is typed into them.
     void setCaption(ControlId name, const QString& caption) override { captions[name] = caption; }
-    QString caption(ControlId name) const override { return captions.value(name); }
+    QString caption(ControlId name) const { return captions.value(name); }
     QHash<ControlId, QString> captions{{ControlId::txtHiF, QStringLiteral("30")},
                                        {ControlId::txtLowF, QStringLiteral("20")}};
 

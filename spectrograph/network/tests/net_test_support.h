@@ -122,9 +122,7 @@ public:
     void setEnabled(ControlId name, bool v) override { enabled[name] = v; }
     void setChecked(ControlId name, bool v) override { checked[name] = v; }
     void setCaption(ControlId name, const QString& c) override { captions[name] = c; }
-    QString caption(ControlId name) const override {
-        return captions.count(name) ? captions.at(name) : QString();
-    }
+    QString caption(ControlId name) const { return captions.count(name) ? captions.at(name) : QString(); }
     void setWindowCaption(const QString& c) override { windowCaption = c; }
     void setTimerEnabled(ControlId name, bool v) override {
         timers[name] = v;

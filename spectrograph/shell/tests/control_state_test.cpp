@@ -26,7 +26,7 @@ TEST(ControlState, WhatTheLogicSetsIsShownAndWhatTheUserChangesIsReadBack) {
     EXPECT_EQ(hiF->text(), QStringLiteral("28"));
     hiF->selectAll();
     QTest::keyClicks(hiF, QStringLiteral("31.5"));
-    EXPECT_EQ(logic.caption(ControlId::txtHiF), QStringLiteral("31.5"));
+    EXPECT_EQ(w.core.controlModel().caption(ControlId::txtHiF), QStringLiteral("31.5"));
 
     // A check box.
     auto* avg = w.form.widget<QCheckBox>(ControlId::chkAvg);
@@ -35,7 +35,7 @@ TEST(ControlState, WhatTheLogicSetsIsShownAndWhatTheUserChangesIsReadBack) {
     EXPECT_TRUE(avg->isChecked());
     QTest::mouseClick(avg, Qt::LeftButton);
     EXPECT_FALSE(avg->isChecked());
-    EXPECT_FALSE(logic.isChecked(ControlId::chkAvg));
+    EXPECT_FALSE(w.core.controlModel().isChecked(ControlId::chkAvg));
 
     // A slider, its range and its position.
     auto* limit = w.form.widget<QAbstractSlider>(ControlId::SliderLimit);
@@ -46,10 +46,10 @@ TEST(ControlState, WhatTheLogicSetsIsShownAndWhatTheUserChangesIsReadBack) {
     limit->triggerAction(QAbstractSlider::SliderPageStepSub);
     EXPECT_EQ(w.core.controlModel().value(ControlId::SliderLimit), 4095 - limit->pageStep());
 
-    // The status line is the caption of LBLCS, which the session log sets and reads.
+    // The status line is the caption of LBLCS, which the session log sets.
     w.core.sessionLog().setStatusText(QStringLiteral("Stand Alone Mode"));
     EXPECT_EQ(w.form.status(), QStringLiteral("Stand Alone Mode"));
-    EXPECT_EQ(logic.caption(ControlId::LBLCS), QStringLiteral("Stand Alone Mode"));
+    EXPECT_EQ(w.core.controlModel().caption(ControlId::LBLCS), QStringLiteral("Stand Alone Mode"));
 }
 
 // "NO DISPLAY" set by the charts again after another status line was shown is shown again.
@@ -74,7 +74,7 @@ TEST(ControlState, AColourProcessChosenAgainKeepsItsCheckMark) {
         ASSERT_TRUE(action->isChecked()) << entry;
         action->trigger();
         EXPECT_TRUE(action->isChecked()) << entry;
-        EXPECT_TRUE(w.core.controls().isChecked(entry)) << entry;
+        EXPECT_TRUE(w.core.controlModel().isChecked(entry)) << entry;
     }
 }
 

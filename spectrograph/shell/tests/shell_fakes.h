@@ -40,9 +40,9 @@ class RecordingControls : public state::ControlSurface {
 public:
     explicit RecordingControls(Journal& j) : m_j(j) {}
     void setChecked(ControlId n, bool c) override { checked[n] = c; }
-    bool isChecked(ControlId n) const override { return checked.value(n); }
+    bool isChecked(ControlId n) const { return checked.value(n); }
     void setCaption(ControlId n, const QString& c) override { captions[n] = c; }
-    QString caption(ControlId n) const override { return captions.value(n); }
+    QString caption(ControlId n) const { return captions.value(n); }
     void setVisible(ControlId n, bool v) override { visible[n] = v; }
     void setEnabled(ControlId n, bool e) override { enabled[n] = e; }
     void setValue(ControlId n, int v) override { values[n] = v; }

@@ -468,7 +468,7 @@ void FormWiring::connectReceiverPanel() {
     // "Show FS200 Controls": the receiver panel or the "Receiver 1" colour panel. The entry's
     // check mark leads, as the flag read at start is not shown on the window.
     on(ControlId::mnuShowFS200Controls, [this, &core] {
-        core.run().ShowFS200 = !m_core.controls().isChecked(ControlId::mnuShowFS200Controls);
+        core.run().ShowFS200 = !m_core.controlModel().isChecked(ControlId::mnuShowFS200Controls);
         core.serial().mnuShowFS200Controls_Click();
     });
     connect(&core.serial(), &acquisition::SerialReceiver::controlsPanelToggled, this, [this](bool shown) {

@@ -10,9 +10,9 @@ class QuietControls : public ControlSurface {
 public:
     void setBusyPointer(bool) override {}
     void setChecked(ControlId, bool) override {}
-    bool isChecked(ControlId) const override { return false; }
+    bool isChecked(ControlId) const { return false; }
     void setCaption(ControlId, const QString&) override {}
-    QString caption(ControlId) const override { return {}; }
+    QString caption(ControlId) const { return {}; }
     void setVisible(ControlId, bool) override {}
     void setEnabled(ControlId, bool) override {}
     void setValue(ControlId, int) override {}
