@@ -75,9 +75,9 @@ int main(int argc, char** argv) {
                                .station = *station};
 
     shell::ShellServices services = program::shellServices(p, parts);
-    shell::MainFrame frame(services, state.shell, state.options, window.reader, &parts.clockSync);
+    shell::MainFrame frame(services, state.shell, state.options, &parts.clockSync);
     window.form.setFrame(&frame);
-    shell::Startup startup(services, state.shell, state.options, window.log, window.reader);
+    shell::Startup startup(services, state.shell, state.options, window.log);
     startup.run(shell::commandLineText(QCoreApplication::arguments()), program::kVersion);
     program::afterStart(p, parts);
     window.form.show();

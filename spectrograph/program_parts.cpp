@@ -1,4 +1,5 @@
 #include "spectrograph/program_parts.h"
+#include "spectrograph/acquisition/serial_settings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -79,8 +80,7 @@ State::State() {
 }
 
 Window::Window(Platform& platform, State& state)
-    : reader(*platform.settings),
-      ut(platform.clock, state.shell),
+    : ut(platform.clock, state.shell),
       log(state.shell, state.run, ut, platform.clock),
       logAndStatus(log, controls, state.shell) {
     log.setView(&form);
@@ -152,26 +152,25 @@ void Peers::showUdsForm() {
 shell::CoreServices coreServices(Platform& platform, State& state, Window& window, Peers& peers) {
     static common::NoWindowTitles windowTitles;
     auto* settings = platform.settings.get();
-    return shell::CoreServices{
-        state.run,
-        state.shell,
-        state.options,
-        *platform.settings,
-        window.prompts,
-        platform.clock,
-        platform.uiWait,
-        window.controls,
-        window.logAndStatus,
-        window.ut,
-        *platform.launcher,
-        *platform.finder,
-        windowTitles,
-        [settings] { return platform::makeSerialPort(settings, spectrograph::display::kDisplayApp); },
-        [] { return platform::makeTcpSocket(); },
-        [] { return platform::makeTcpListener(); },
-        {},
-        peers.links(),
-        *platform.clipboard};
+    return shell::CoreServices{state.run,
+                               state.shell,
+                               state.options,
+                               *platform.settings,
+                               window.prompts,
+                               platform.clock,
+                               platform.uiWait,
+                               window.controls,
+                               window.logAndStatus,
+                               window.ut,
+                               *platform.launcher,
+                               *platform.finder,
+                               windowTitles,
+                               [settings] { return acquisition::makeStoredSerialPort(settings); },
+                               [] { return platform::makeTcpSocket(); },
+                               [] { return platform::makeTcpListener(); },
+                               {},
+                               peers.links(),
+                               *platform.clipboard};
 }
 
 Forms::Forms(State& state, Window& window, Peers& peers, shell::SpectrographCore& core)

@@ -41,7 +41,6 @@
 #include "spectrograph/shell/ui/form_wiring.h"
 #include "spectrograph/shell/window_controls.h"
 #include "spectrograph/shell/wiring_core.h"
-#include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/shell_state.h"
@@ -97,7 +96,6 @@ struct Window {
     // The window as the logic sees it: its control state and the window's own members.
     shell::WindowControls controls{controlState, form};
     platform::QtUserPrompts prompts{&form};
-    state::OptionReader reader;
     state::UtTime ut;
     shell::SessionLog log;
     shell::LogAndStatus logAndStatus;

@@ -26,6 +26,10 @@ void readCalibrationPointSettings(const platform::SettingsStore& store, state::S
                                     options.CalibrationPoint);
 }
 
+void storeCalibrationPoint(platform::SettingsStore& settings, double point) {
+    store(settings, QStringLiteral("CalibrationPoint"), common::strText(point));
+}
+
 void readCorrectionFileSettings(const platform::SettingsStore& store, state::CorrectionState& correction) {
     state::OptionReader(store).text(kCorrectionFile, QString(), correction.CorrectionFile);
 }

@@ -18,6 +18,8 @@ namespace spectrograph::acquisition {
 
 // "CalibrationPoint", Hz.
 void readCalibrationPointSettings(const platform::SettingsStore& store, state::ShellOptions& options);
+// As the calibrator's window stores it.
+void storeCalibrationPoint(platform::SettingsStore& store, double point);
 // "CorrectionFile": the path of the file start-up loads.
 void readCorrectionFileSettings(const platform::SettingsStore& store, state::CorrectionState& correction);
 // "ApplyCorrection" and "CorrectionFileDuration" (seconds).

@@ -2,6 +2,7 @@
 
 #include "common/number_text.h"
 #include "platform/settings_store.h"
+#include "spectrograph/display/banner_settings.h"
 #include "spectrograph/state/band_boxes.h"
 #include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/run_state.h"
@@ -21,6 +22,7 @@ const QString kSpec = QStringLiteral("Spec");
 const QString kSpecBaud = QStringLiteral("SpecBaud");
 const QString kChannels = QStringLiteral("NumChannels");
 const QString kUpdateInterval = QStringLiteral("UpdateInterval");
+const QString kNotes = QStringLiteral("Notes");
 
 QString option(const platform::SettingsStore& store, const QString& key, const QString& fallback) {
     return store.value(state::kSettingsApp, state::kSettingsSection, key, fallback);
@@ -104,16 +106,24 @@ void storeUpdateInterval(platform::SettingsStore& settings, int ms) {
     store(settings, kUpdateInterval, common::strText(ms));
 }
 
-QString RunStartSettings::spec(const platform::SettingsStore& store) {
-    return option(store, kSpec, QStringLiteral("2"));
+QString RunStartSettings::spec(const platform::SettingsStore& store, const QString& otherwise) {
+    return option(store, kSpec, otherwise);
+}
+
+QString RunStartSettings::channels(const platform::SettingsStore& store) {
+    return option(store, kChannels, QStringLiteral("200"));
 }
 
 QString RunStartSettings::notes(const platform::SettingsStore& store) {
-    return option(store, QStringLiteral("Notes"), QString());
+    return option(store, kNotes, QString());
+}
+
+void storeNotes(platform::SettingsStore& settings, const QString& notes) {
+    store(settings, kNotes, notes);
 }
 
 QString RunStartSettings::bannerText(const platform::SettingsStore& store, int banner) {
-    return option(store, QStringLiteral("BannerText%1").arg(banner), QStringLiteral("<DATE>"));
+    return display::readBannerText(store, banner);
 }
 
 }  // namespace spectrograph::acquisition

@@ -51,10 +51,15 @@ void storeUpdateInterval(platform::SettingsStore& store, int ms);
 
 // Read again at each run start: another program may have written them meanwhile.
 struct RunStartSettings {
-    static QString spec(const platform::SettingsStore& store);  // "2" when none
+    static QString spec(const platform::SettingsStore& store, const QString& otherwise = QStringLiteral("2"));
+    static QString channels(const platform::SettingsStore& store);  // "200" when none
+    // The station's notes, which a run and a server's description carry.
     static QString notes(const platform::SettingsStore& store);
     // Banner 0 or 1; "<DATE>" when none.
     static QString bannerText(const platform::SettingsStore& store, int banner);
 };
+
+// The station's notes, as its window stores them.
+void storeNotes(platform::SettingsStore& store, const QString& notes);
 
 }  // namespace spectrograph::acquisition

@@ -1,6 +1,7 @@
 #include "spectrograph/acquisition/serial_settings.h"
 
 #include "common/number_text.h"
+#include "platform/serial_port.h"
 #include "platform/settings_store.h"
 #include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/run_state.h"
@@ -15,6 +16,14 @@ void store(platform::SettingsStore& settings, const QString& key, const QString&
 }
 
 }  // namespace
+
+std::unique_ptr<platform::SerialPort> makeStoredSerialPort(const platform::SettingsStore* store) {
+    return platform::makeSerialPort(store, state::kSettingsApp);
+}
+
+QString storedSerialPortName(const platform::SettingsStore& store, int port) {
+    return platform::serialPortName(&store, state::kSettingsApp, port);
+}
 
 void readSerialPortSettings(const platform::SettingsStore& store, state::RunState& run) {
     const state::OptionReader reader(store);

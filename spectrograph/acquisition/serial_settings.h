@@ -1,17 +1,26 @@
 #pragma once
 // The serial receiver's stored options, each written alone when the user changes it.
 
+#include <QString>
+
 #include <cstdint>
+#include <memory>
 
 namespace platform {
+class SerialPort;
 class SettingsStore;
-}
+}  // namespace platform
 
 namespace spectrograph::state {
 struct RunState;
 }
 
 namespace spectrograph::acquisition {
+
+// A serial port whose numbers map to the devices stored under "SerialDevices" ("COMn").
+std::unique_ptr<platform::SerialPort> makeStoredSerialPort(const platform::SettingsStore* store);
+// The name the system gives port n under that mapping; empty when there is no such device.
+QString storedSerialPortName(const platform::SettingsStore& store, int port);
 
 // "ComPort2" (a whole number from -32768 to 32767) and "UseScomm".
 void readSerialPortSettings(const platform::SettingsStore& store, state::RunState& run);

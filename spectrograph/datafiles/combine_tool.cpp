@@ -1,4 +1,5 @@
 #include "spectrograph/datafiles/combine_tool.h"
+#include "spectrograph/state/folder_settings.h"
 
 #include "common/date_value.h"
 #include "common/file_routines.h"
@@ -251,7 +252,7 @@ void CombineTool::showProcessTime() {
 }
 
 QString CombineTool::lastLoadDir() const {
-    return datafiles::lastLoadDir(m_s.settings, m_s.dataDirectory + u'/');
+    return state::lastLoadDir(m_s.settings, m_s.dataDirectory + u'/');
 }
 
 bool CombineTool::RenameFile(const QString& oldPath, const QString& newPath) {
@@ -315,7 +316,7 @@ void CombineTool::cmdAdd_Click() {
                                               QStringLiteral("Zidizedaduve data (*.sps);;Any (*.*)"));
     if (paths.isEmpty())
         return;
-    storeLastLoadDir(m_s.settings, folderOf(paths.first()));
+    state::storeLastLoadDir(m_s.settings, folderOf(paths.first()));
     m_cancelRequested = false;
     start(addFiles(paths));
 }
@@ -501,7 +502,7 @@ QString CombineTool::openFolderRun(RunKind kind) {
         return {};
     folder = common::toSlashPath(folder);
     Add2Log(QStringLiteral("Selected Directory: ") + folder);
-    storeLastLoadDir(m_s.settings, folder);
+    state::storeLastLoadDir(m_s.settings, folder);
     return folder;
 }
 

@@ -13,7 +13,6 @@ const QString kAppendLocal = QStringLiteral("AppendLocal");
 const QString kLogSavedFiles = QStringLiteral("LogSavedFiles");
 const QString kSupportDir = QStringLiteral("SupportDir");
 const QString kDataDirectory = QStringLiteral("DataDirectory");
-const QString kLastLoadDir = QStringLiteral("LastLoadDir");
 
 void store(platform::SettingsStore& settings, const QString& key, const QString& value) {
     settings.setValue(state::kSettingsApp, state::kSettingsSection, key, value);
@@ -49,14 +48,6 @@ void storeSupportDir(platform::SettingsStore& settings, const QString& folder) {
 
 void storeDataDirectory(platform::SettingsStore& settings, const QString& folder) {
     store(settings, kDataDirectory, folder);
-}
-
-QString lastLoadDir(const platform::SettingsStore& store, const QString& otherwise) {
-    return store.value(state::kSettingsApp, state::kSettingsSection, kLastLoadDir, otherwise);
-}
-
-void storeLastLoadDir(platform::SettingsStore& settings, const QString& folder) {
-    store(settings, kLastLoadDir, folder);
 }
 
 }  // namespace spectrograph::datafiles

@@ -27,8 +27,4 @@ void readFolderSettings(const platform::SettingsStore& store, state::ShellOption
 void storeSupportDir(platform::SettingsStore& store, const QString& folder);
 void storeDataDirectory(platform::SettingsStore& store, const QString& folder);
 
-// "LastLoadDir": the folder a file was last loaded from or saved to, otherwise when none is.
-QString lastLoadDir(const platform::SettingsStore& store, const QString& otherwise = QString());
-void storeLastLoadDir(platform::SettingsStore& store, const QString& folder);
-
 }  // namespace spectrograph::datafiles

@@ -1,4 +1,5 @@
 #include "spectrograph/datafiles/header_editor.h"
+#include "spectrograph/state/folder_settings.h"
 
 #include "common/text_1252.h"
 
@@ -303,13 +304,13 @@ void HeaderEditor::LBLDual_Click() {
 }
 
 void HeaderEditor::cmdTemplate_Click() {
-    const QString lastDir = lastLoadDir(m_settings, m_shell.DataDirectory + u'/');
+    const QString lastDir = state::lastLoadDir(m_settings, m_shell.DataDirectory + u'/');
     const QString chosenPath = m_prompts.openFileName(
         QStringLiteral("Load Data File to extract header fields."), lastDir,
         QStringLiteral("Zidizedaduve data (*.sps);;Zidizedaduve Recovery file (*.spt);;Any (*)"));
     if (chosenPath.isEmpty())
         return;
-    storeLastLoadDir(m_settings, common::StripFileName(chosenPath));
+    state::storeLastLoadDir(m_settings, common::StripFileName(chosenPath));
 
     state::SpsHeader header;
     const QByteArray notes = readTemplate(chosenPath, header);

@@ -1,4 +1,5 @@
 #include "spectrograph/datafiles/recovery.h"
+#include "spectrograph/state/folder_settings.h"
 
 #include "common/date_value.h"
 #include "common/file_routines.h"
@@ -144,13 +145,13 @@ bool LiveRecovery::askForHeader(const QString& sweepPath) {
                               QStringLiteral("Do you want to search for one?"),
                           QStringLiteral("Recovering SPS File"), platform::MsgButtons::YesNo);
     if (answer == platform::MsgResult::Yes) {
-        const QString lastDir = lastLoadDir(m_settings);
+        const QString lastDir = state::lastLoadDir(m_settings);
         const QString chosen =
             m_prompts.openFileName(QStringLiteral("Load Data File Header"), lastDir,
                                    QStringLiteral("Zidizedaduve Header Recovery file (*.sph);;Any (*)"));
         if (chosen.isEmpty())
             return false;
-        storeLastLoadDir(m_settings, common::StripFileName(chosen));
+        state::storeLastLoadDir(m_settings, common::StripFileName(chosen));
         m_run.EscPressed = false;
         QFile file(chosen);
         const QByteArray head =

@@ -1,4 +1,5 @@
 #include "spectrograph/datafiles/sps_file.h"
+#include "spectrograph/state/folder_settings.h"
 
 #include "spectrograph/datafiles/csv_export.h"
 #include "spectrograph/datafiles/data_file_settings.h"
@@ -356,13 +357,13 @@ void SpsFile::loadCompanionFiles(const QString& path) {
 }
 
 void SpsFile::LoadDataFile() {
-    const QString lastDir = lastLoadDir(m_settings, m_shell.DataDirectory + QStringLiteral("/"));
+    const QString lastDir = state::lastLoadDir(m_settings, m_shell.DataDirectory + QStringLiteral("/"));
     QString path = m_prompts.openFileName(
         QStringLiteral("Load Data File"), lastDir,
         QStringLiteral("Zidizedaduve data (*.sps);;Zidizedaduve Recovery file (*.spt);;Any (*)"));
     if (path.isEmpty())
         return;
-    storeLastLoadDir(m_settings, common::StripFileName(path));
+    state::storeLastLoadDir(m_settings, common::StripFileName(path));
     m_run.EscPressed = false;
     LoadData(path);
 }

@@ -1,4 +1,5 @@
 #include "spectrograph/datafiles/sps_writer.h"
+#include "spectrograph/state/folder_settings.h"
 
 #include "common/file_routines.h"
 #include "common/number_text.h"
@@ -262,7 +263,7 @@ void SpsWriter::reportSave(const QString& path, bool written, bool liveMissing, 
         m_log.AddtoLog(QStringLiteral(" Saved ") + path + kCrLf);
         if (m_save.OutOfSync)
             m_log.AddtoLog(QStringLiteral(" Save due to Out of Sync error.") + kCrLf);
-        storeLastLoadDir(m_settings, common::StripFileName(path));
+        state::storeLastLoadDir(m_settings, common::StripFileName(path));
         m_savedFiles.LogSavedFile(path);
         m_log.setStatusText(QStringLiteral(" Saved ") + common::StripPath(path));
         m_log.AddtoLog(QStringLiteral("Saved: ") + path);

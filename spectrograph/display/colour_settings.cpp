@@ -55,6 +55,10 @@ QString readColourFile(const platform::SettingsStore& store, const QString& fall
     return path;
 }
 
+double storedServerColourOffset(const platform::SettingsStore& store, const QString& home, int chart) {
+    return common::val(store.value(state::kSettingsApp, home, offsetKey(chart), QStringLiteral("100")));
+}
+
 void storeColourOffset(platform::SettingsStore& store, const QString& home, int chart, double offset) {
     storeStation(store, home, offsetKey(chart), common::strText(offset));
 }

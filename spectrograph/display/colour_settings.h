@@ -33,6 +33,10 @@ QString readColourFile(const platform::SettingsStore& store, const QString& fall
 
 // Chart 1 or 2's offset with its sign place ("FixedColorOffset", "FixedColorOffset2"); nothing
 // is stored without a station.
+// Chart 1 or 2's colour offset kept for a server a client shows in the section named by home: the number the
+// text starts with, 100 when none is kept.
+double storedServerColourOffset(const platform::SettingsStore& store, const QString& home, int chart);
+
 void storeColourOffset(platform::SettingsStore& store, const QString& home, int chart, double offset);
 // Chart 1 or 2's gain as a single with its sign place (" 1"); nothing is stored without a station.
 void storeColourGain(platform::SettingsStore& store, const QString& home, int chart, float gain);

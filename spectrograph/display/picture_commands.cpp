@@ -1,4 +1,5 @@
 #include "spectrograph/display/picture_commands.h"
+#include "spectrograph/state/folder_settings.h"
 
 #include <QStringList>
 
@@ -20,7 +21,7 @@ void PictureCommands::setPicFormat(const QString& format) {
 }
 
 void PictureCommands::mnuReviewJPGcomment_Click() {
-    const QString lastDir = readLastLoadFolder(m_settings, m_shell.DataDirectory + u'/');
+    const QString lastDir = state::lastLoadDir(m_settings, m_shell.DataDirectory + u'/');
     const QString format = m_options.PicFormat;
     const QString jpg = QStringLiteral("JPEG Image File (*.jpg *.JPG)");
     const QString png = QStringLiteral("PNG Image File (*.png *.PNG)");
@@ -37,7 +38,7 @@ void PictureCommands::mnuReviewJPGcomment_Click() {
                                                 filters.join(QStringLiteral(";;")));
     if (path.isEmpty())
         return;
-    storeLastLoadFolder(m_settings, common::StripFileName(path));
+    state::storeLastLoadDir(m_settings, common::StripFileName(path));
     m_saver.reviewComment(path);
 }
 

@@ -16,12 +16,4 @@ void storePictureFormat(platform::SettingsStore& store, const QString& format) {
     store.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("PicFormat"), format);
 }
 
-QString readLastLoadFolder(const platform::SettingsStore& store, const QString& fallback) {
-    return state::OptionReader(store).raw(QStringLiteral("LastLoadDir"), fallback);
-}
-
-void storeLastLoadFolder(platform::SettingsStore& store, const QString& folder) {
-    store.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("LastLoadDir"), folder);
-}
-
 }  // namespace spectrograph::display

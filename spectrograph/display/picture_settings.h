@@ -13,8 +13,5 @@ namespace spectrograph::display {
 // "PicFormat": "JPG", "PNG" or "BMP" as stored; "JPG" when nothing is.
 QString readPictureFormat(const platform::SettingsStore& store);
 void storePictureFormat(platform::SettingsStore& store, const QString& format);
-// "LastLoadDir", or fallback when nothing is stored.
-QString readLastLoadFolder(const platform::SettingsStore& store, const QString& fallback);
-void storeLastLoadFolder(platform::SettingsStore& store, const QString& folder);
 
 }  // namespace spectrograph::display

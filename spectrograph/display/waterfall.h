@@ -41,7 +41,6 @@
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/run_times.h"
 #include "spectrograph/state/session_log.h"
-#include "spectrograph/state/settings_title.h"
 
 namespace platform {
 class SettingsStore;
@@ -49,9 +48,6 @@ class UserPrompts;
 }  // namespace platform
 
 namespace spectrograph::display {
-
-inline const QString& kDisplayApp = state::kSettingsApp;
-inline const QString& kDisplaySection = state::kSettingsSection;
 
 struct WaterfallDeps {
     state::RunState& run;

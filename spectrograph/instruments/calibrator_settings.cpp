@@ -59,10 +59,6 @@ void storeStepDuration(platform::SettingsStore& settings, double seconds) {
     store(settings, "CalStepDuration", common::strText(seconds));
 }
 
-void storeCalibrationPoint(platform::SettingsStore& settings, double kelvin) {
-    store(settings, "CalibrationPoint", common::strText(kelvin));
-}
-
 void storeCalibratorPort(platform::SettingsStore& settings, int port) {
     store(settings, "BRASKCalComPort", common::strText(port));
 }

@@ -30,7 +30,6 @@ void storeRunDelayedCal(platform::SettingsStore& store, bool on);
 void storeCalDelay(platform::SettingsStore& store, const QString& typed);
 void storeCalLoss(platform::SettingsStore& store, double lossDb);
 void storeStepDuration(platform::SettingsStore& store, double seconds);
-void storeCalibrationPoint(platform::SettingsStore& store, double kelvin);
 void storeCalibratorPort(platform::SettingsStore& store, int port);
 // The connection window's address and port (plain digits).
 void storeCalibratorAddress(platform::SettingsStore& store, const state::ShellOptions& options);

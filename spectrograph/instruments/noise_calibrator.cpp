@@ -16,6 +16,7 @@
 #include "platform/settings_store.h"
 #include "platform/ui_wait.h"
 #include "platform/user_prompts.h"
+#include "spectrograph/acquisition/correction_settings.h"
 #include "spectrograph/instruments/calibrator_settings.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/shell_options.h"
@@ -569,7 +570,7 @@ void NoiseCalibrator::mnuCalPoint_Click() {
         return;
     }
     m_s.options.CalibrationPoint = *point;
-    storeCalibrationPoint(m_s.settings, *point);
+    acquisition::storeCalibrationPoint(m_s.settings, *point);
     m_s.calibration.FillCalTemp(m_s.options.CalibrationPoint);
     showTemperatures();
 }

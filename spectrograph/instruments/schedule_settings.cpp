@@ -2,6 +2,7 @@
 
 #include "common/number_text.h"
 #include "platform/settings_store.h"
+#include "spectrograph/network/connection_settings.h"
 #include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
@@ -31,8 +32,13 @@ void storeReportScheduleParams(platform::SettingsStore& settings, const state::S
     store(settings, QStringLiteral("DorvaneEndOffset"), common::strText(o.DorvaneEndOffset));
     storeReportFile(settings, o.DorvaneFileName);
     storeReportShell(settings, o.DorvaneShell);
-    store(settings, QStringLiteral("ClientScheduleDisconnect"), common::boolText(o.ClientScheduleDisconnect));
+    network::storeClientScheduleDisconnect(settings, o.ClientScheduleDisconnect);
     store(settings, QStringLiteral("SaveOnSchedules"), common::boolText(o.SaveOnSchedules));
+}
+
+void readSaveOnSchedules(const platform::SettingsStore& store, state::ShellOptions& o) {
+    state::OptionReader(store).yesNo(QStringLiteral("SaveOnSchedules"), QStringLiteral("True"),
+                                     o.SaveOnSchedules);
 }
 
 void storeReportFile(platform::SettingsStore& settings, const QString& path) {

@@ -17,6 +17,8 @@ namespace spectrograph::instruments {
 // "DorvaneDoSchedule" (yes/no), the offsets (minutes), the report, schedule-table and shell files
 // into the options.
 void readScheduleSettings(const platform::SettingsStore& store, state::ShellOptions& options);
+// "SaveOnSchedules" (yes): whether a scheduled run saves its data.
+void readSaveOnSchedules(const platform::SettingsStore& store, state::ShellOptions& options);
 
 // The planner-report window's parameters: the offsets with their sign place (" 5"), the report
 // and shell files, and the disconnect and save switches.

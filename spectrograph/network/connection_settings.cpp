@@ -37,6 +37,10 @@ void readInternetAddress(const platform::SettingsStore& store, state::ShellOptio
     reader.real(QStringLiteral("LocalServerPort"), kDefaultServerPort, o.LocalServerPort);
 }
 
+void storeClientScheduleDisconnect(platform::SettingsStore& settings, bool on) {
+    store(settings, QStringLiteral("ClientScheduleDisconnect"), common::boolText(on));
+}
+
 void readClientScheduleDisconnect(const platform::SettingsStore& store, state::ShellOptions& o) {
     state::OptionReader(store).yesNo(QStringLiteral("ClientScheduleDisconnect"), QStringLiteral("True"),
                                      o.ClientScheduleDisconnect);
@@ -46,11 +50,6 @@ void readManualServer(const platform::SettingsStore& store, state::ShellOptions&
     const state::OptionReader reader(store);
     reader.text(QStringLiteral("ManualIP"), QStringLiteral("0.0.0.0"), o.ManualIP);
     reader.int32(QStringLiteral("ManualPort"), QStringLiteral("0"), o.ManualPort);
-}
-
-double storedServerColourOffset(const platform::SettingsStore& store, const QString& home, int chart) {
-    const QString key = chart == 1 ? QStringLiteral("FixedColorOffset") : QStringLiteral("FixedColorOffset2");
-    return common::val(store.value(state::kSettingsApp, home, key, QStringLiteral("100")));
 }
 
 void storeLocalAddress(platform::SettingsStore& settings, const QString& lanIp, const QString& portText) {

@@ -25,12 +25,9 @@ void readRemoteServer(const platform::SettingsStore& store, state::ShellOptions&
 void readInternetAddress(const platform::SettingsStore& store, state::ShellOptions& options);
 // "ClientScheduleDisconnect" (yes).
 void readClientScheduleDisconnect(const platform::SettingsStore& store, state::ShellOptions& options);
+void storeClientScheduleDisconnect(platform::SettingsStore& store, bool on);
 // "ManualIP" (0.0.0.0) and "ManualPort" (0): the server the user typed in.
 void readManualServer(const platform::SettingsStore& store, state::ShellOptions& options);
-
-// Chart 1 or 2's colour offset kept for the server in the section named by home: the number the
-// text starts with, 100 when none is kept.
-double storedServerColourOffset(const platform::SettingsStore& store, const QString& home, int chart);
 
 // "LocalIP" and "LocalServerPort", the port as the user typed it.
 void storeLocalAddress(platform::SettingsStore& store, const QString& lanIp, const QString& portText);

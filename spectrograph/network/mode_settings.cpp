@@ -2,6 +2,7 @@
 
 #include "common/number_text.h"
 #include "platform/settings_store.h"
+#include "spectrograph/acquisition/run_settings.h"
 #include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/run_state.h"
 #include "spectrograph/state/settings_title.h"
@@ -40,11 +41,11 @@ bool storedRemoteControlAllowed(const platform::SettingsStore& store) {
 }
 
 double storedChannelCount(const platform::SettingsStore& store) {
-    return common::val(stored(store, QStringLiteral("NumChannels"), QStringLiteral("200")));
+    return common::val(acquisition::RunStartSettings::channels(store));
 }
 
 double storedReceiver(const platform::SettingsStore& store, int defaultReceiver) {
-    return common::val(stored(store, QStringLiteral("Spec"), QString::number(defaultReceiver)));
+    return common::val(acquisition::RunStartSettings::spec(store, QString::number(defaultReceiver)));
 }
 
 void storeOperatingMode(platform::SettingsStore& settings, std::int32_t code) {

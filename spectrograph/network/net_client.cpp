@@ -1,6 +1,7 @@
 // Client mode.
 
 #include "spectrograph/network/net_client.h"
+#include "spectrograph/display/colour_settings.h"
 
 #include "common/internet.h"
 #include "common/number_text.h"
@@ -283,7 +284,7 @@ void NetClient::resetRemoteView() {
     // Colour offsets kept for this server.
     const QString& home = m_s.options.HOME;
     for (int which = 1; which <= 2; ++which) {
-        double offset = storedServerColourOffset(m_s.settings, home, which);
+        double offset = display::storedServerColourOffset(m_s.settings, home, which);
         if (offset < 0 || offset > 2500)
             offset = 0;
         host().colours.SetColorOffset(offset, which);

@@ -1,6 +1,7 @@
 // The mode switches.
 
 #include "spectrograph/network/network_modes.h"
+#include "spectrograph/acquisition/run_settings.h"
 
 #include "common/number_text.h"
 #include "platform/settings_store.h"
@@ -41,8 +42,7 @@ void NetworkModes::mnuServerClick() {
     h.charts.setMovieMode(false);
     h.controls.setToolTip(ControlId::LBLClients, QStringLiteral("Connected Clients - Double click to List."));
     h.publisher.EnsurePublisher();
-    m_s.options.Notes =
-        m_s.settings.value(state::kSettingsApp, state::kSettingsSection, QStringLiteral("Notes"), QString());
+    m_s.options.Notes = acquisition::RunStartSettings::notes(m_s.settings);
     h.controls.setVisible(ControlId::mnuResetColortoRemote, false);
     h.controls.setEnabled(ControlId::mnuSpectrograph, true);
     h.controls.setVisible(ControlId::mnuListServers, false);
@@ -137,8 +137,7 @@ void NetworkModes::mnuStandAloneClick() {
     m_s.run.ADCresOverRide = false;
     h.controls.setWindowCaption(m_s.shell.MainCaption + m_s.options.ObservatoryName);
     const double channels = storedChannelCount(m_s.settings);
-    m_s.options.Notes =
-        m_s.settings.value(state::kSettingsApp, state::kSettingsSection, QStringLiteral("Notes"), QString());
+    m_s.options.Notes = acquisition::RunStartSettings::notes(m_s.settings);
     h.corrections.markCorrectionAbsent();
     h.runCommands.SetNumChannels(static_cast<int>(common::roundHalfEven(channels)));
     h.controls.setVisible(ControlId::mnuResetColortoRemote, false);

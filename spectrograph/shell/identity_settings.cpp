@@ -2,6 +2,7 @@
 
 #include "common/number_text.h"
 #include "platform/settings_store.h"
+#include "spectrograph/acquisition/run_settings.h"
 #include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
@@ -26,7 +27,7 @@ void readStationHome(const platform::SettingsStore& store, state::ShellOptions& 
 void readStationDescription(const platform::SettingsStore& store, state::ShellOptions& o) {
     const state::OptionReader r(store);
     r.text(QStringLiteral("PubCaption"), kDefaultPubCaption, o.PubCaption);
-    r.text(QStringLiteral("Notes"), QString(), o.Notes);
+    o.Notes = acquisition::RunStartSettings::notes(store);
     r.text(QStringLiteral("sAntennaType"), QStringLiteral("unknown"), o.sAntennaType);
     r.real(QStringLiteral("sAntennaAzimuth"), QStringLiteral("180"), o.sAntennaAzimuth);
     r.real(QStringLiteral("sAntennaElevation"), QStringLiteral("90"), o.sAntennaElevation);
@@ -82,7 +83,7 @@ void storePubCaption(platform::SettingsStore& settings, const QString& caption) 
 }
 
 void storeNotes(platform::SettingsStore& settings, const QString& notes) {
-    store(settings, QStringLiteral("Notes"), notes);
+    acquisition::storeNotes(settings, notes);
 }
 
 }  // namespace spectrograph::shell

@@ -19,7 +19,6 @@
 #include "spectrograph/state/control_surface.h"
 #include "spectrograph/state/display_state.h"
 #include "spectrograph/state/live_recording.h"
-#include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/picture_saves.h"
 #include "spectrograph/state/publisher.h"
 #include "spectrograph/state/run_commands.h"
@@ -271,8 +270,8 @@ FrameLayout layoutFrame(const FrameLayoutInput& in) {
 }
 
 MainFrame::MainFrame(ShellServices& services, state::ShellState& state, state::ShellOptions& options,
-                     state::OptionReader& reader, ClockSync* clockSync)
-    : m_services(services), m_state(state), m_options(options), m_reader(reader), m_clockSync(clockSync) {}
+                     ClockSync* clockSync)
+    : m_services(services), m_state(state), m_options(options), m_clockSync(clockSync) {}
 
 void MainFrame::escapePressed() {
     m_services.run.EscPressed = true;

@@ -9,7 +9,6 @@
 #include <optional>
 
 #include "spectrograph/state/control_registry.h"
-#include "spectrograph/state/option_reader.h"
 
 namespace spectrograph::state {
 struct ShellOptions;
@@ -62,7 +61,7 @@ enum class FrameKey { Other, F2, F3, F4, F5, F12, Left, Right, P, A };
 class MainFrame {
 public:
     MainFrame(ShellServices& services, state::ShellState& state, state::ShellOptions& options,
-              state::OptionReader& reader, ClockSync* clockSync);
+              ClockSync* clockSync);
 
     // The key-press handler: only Escape acts.
     void escapePressed();
@@ -78,7 +77,6 @@ private:
     ShellServices& m_services;
     state::ShellState& m_state;
     state::ShellOptions& m_options;
-    state::OptionReader& m_reader;
     ClockSync* m_clockSync;
 };
 

@@ -74,12 +74,11 @@ const QString kDefaultColorTable = QStringLiteral("TARVO_Rainbow.txt");
 }  // namespace
 
 Startup::Startup(ShellServices& services, state::ShellState& state, state::ShellOptions& options,
-                 SessionLog& log, state::OptionReader& reader)
+                 SessionLog& log)
     : m_services(services),
       m_state(state),
       m_options(options),
       m_log(log),
-      m_reader(reader),
       m_ui(services.controls),
       m_run(services.run) {
     m_documentsDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -231,7 +230,7 @@ bool Startup::readImageAndServerOptions() {
     m_options.CreateImageIndex = false;
     m_options.CreateMasterIndex = false;
     network::readClientScheduleDisconnect(m_services.settings, m_options);
-    m_reader.yesNo(QStringLiteral("SaveOnSchedules"), QStringLiteral("True"), m_options.SaveOnSchedules);
+    instruments::readSaveOnSchedules(m_services.settings, m_options);
     network::readServerAutoStart(m_services.settings, m_options);
     m_ui.setChecked(ControlId::mnuServerAutoStart, m_options.ServerAutoStart);
     readRawOnlySettings(m_services.settings, m_options);
@@ -509,7 +508,7 @@ void Startup::settleFolders() {
             QStringLiteral(
                 "Many support files, including color files, correction files, etc. are being moved to: ") +
                 QStringLiteral("\r\n") + m_options.SupportDir,
-            state::kSettingsApp, platform::MsgButtons::Ok);
+            QStringLiteral("Zidizedaduve"), platform::MsgButtons::Ok);
     }
     m_state.SupportDir = m_options.SupportDir;
     const QString program = m_state.ProgramDir;

@@ -5,7 +5,6 @@
 // operating mode, the colour table and the news check.
 
 #include <QString>
-#include "spectrograph/state/option_reader.h"
 
 namespace spectrograph::state {
 class ControlSurface;
@@ -27,8 +26,7 @@ struct ProgramVersion {
 
 class Startup {
 public:
-    Startup(ShellServices& services, state::ShellState& state, state::ShellOptions& options, SessionLog& log,
-            state::OptionReader& reader);
+    Startup(ShellServices& services, state::ShellState& state, state::ShellOptions& options, SessionLog& log);
 
     // The documents folder under which the default support and data folders are made.
     void setDocumentsDir(const QString& dir) { m_documentsDir = dir; }
@@ -62,7 +60,6 @@ private:
     state::ShellState& m_state;
     state::ShellOptions& m_options;
     SessionLog& m_log;
-    state::OptionReader& m_reader;
     state::ControlSurface& m_ui;
     state::RunState& m_run;
     QString m_documentsDir;

@@ -60,9 +60,6 @@ QString numberForStore(double value) {
 OptionReader::OptionReader(const platform::SettingsStore& store, QString app)
     : m_store(store), m_app(std::move(app)) {}
 
-OptionReader::OptionReader(platform::SettingsStore& store, QString app)
-    : m_store(store), m_writable(&store), m_app(std::move(app)) {}
-
 QString OptionReader::raw(const QString& key, const QString& defaultText, const QString& section) const {
     return m_store.value(m_app, section, key, defaultText);
 }
@@ -116,11 +113,6 @@ void OptionReader::int32(const QString& key, const QString& def, std::int32_t& o
                          const QString& section) const {
     if (auto v = toInt32(raw(key, def, section)))
         out = *v;
-}
-
-void OptionReader::store(const QString& key, const QString& value, const QString& section) {
-    Q_ASSERT(m_writable);
-    m_writable->setValue(m_app, section, key, value);
 }
 
 }  // namespace spectrograph::state

@@ -31,7 +31,6 @@ QString numberForStore(double value);
 class OptionReader {
 public:
     explicit OptionReader(const platform::SettingsStore& store, QString app = kSettingsApp);
-    explicit OptionReader(platform::SettingsStore& store, QString app = kSettingsApp);
 
     QString raw(const QString& key, const QString& defaultText,
                 const QString& section = kSettingsSection) const;
@@ -56,12 +55,8 @@ public:
     void int32(const QString& key, const QString& def, std::int32_t& out,
                const QString& section = kSettingsSection) const;
 
-    // Only for a reader made over a writable store.
-    void store(const QString& key, const QString& value, const QString& section = kSettingsSection);
-
 private:
     const platform::SettingsStore& m_store;
-    platform::SettingsStore* m_writable = nullptr;
     QString m_app;
 };
 

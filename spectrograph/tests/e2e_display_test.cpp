@@ -131,8 +131,7 @@ struct Station {
         store(QStringLiteral("Observatory"), QStringLiteral("Hill"));
         store(QStringLiteral("ColorFileName"), colourFolder() + QStringLiteral("TARVO_Rainbow.txt"));
         shell::ShellServices services = world.shellServices();
-        state::OptionReader reader(world.settings);
-        shell::Startup startup(services, world.shell, world.options, world.log, reader);
+        shell::Startup startup(services, world.shell, world.options, world.log);
         startup.setDocumentsDir(dir.path());
         startup.run(commandLine, shell::ProgramVersion{1, 4, 7});
     }

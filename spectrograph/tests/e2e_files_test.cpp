@@ -94,8 +94,7 @@ struct Files : ::testing::Test {
         world.settings.setValue(kApp, kSettings, QStringLiteral("OpMode"), QStringLiteral("1"));
         world.settings.setValue(kApp, kSettings, QStringLiteral("SW"), QStringLiteral("200"));
         shell::ShellServices services = world.shellServices();
-        state::OptionReader reader(world.settings);
-        shell::Startup startup(services, world.shell, world.options, world.log, reader);
+        shell::Startup startup(services, world.shell, world.options, world.log);
         startup.setDocumentsDir(dir.path());
         world.prompts.expectMessage(platform::MsgResult::Ok);  // no colour table in the new support folder
         world.prompts.expectOpenFile(QString());

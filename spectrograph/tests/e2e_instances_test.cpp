@@ -98,8 +98,7 @@ bool storeStartFolders(World& world, const QString& dir) {
 // The start-up main.cpp runs, with the documents folder under dir.
 void startAsMainDoes(World& world, const QString& dir, const QString& commandLine) {
     shell::ShellServices services = world.shellServices();
-    state::OptionReader reader(world.settings);
-    shell::Startup startup(services, world.shell, world.options, world.log, reader);
+    shell::Startup startup(services, world.shell, world.options, world.log);
     startup.setDocumentsDir(dir);
     startup.run(commandLine, shell::ProgramVersion{0, 1, 0});
 }

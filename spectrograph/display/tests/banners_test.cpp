@@ -11,6 +11,7 @@
 #include "spectrograph/display/ui/frm_banner.h"
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/state/run_state.h"
+#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/tests/fixed_ut.h"
 
@@ -109,7 +110,7 @@ TEST_F(BannersFixture, WindowOkDrawsOnceThenTheLockFreezesBothBanners) {
     EXPECT_EQ(again.cmbBanner(1)->currentText(), QStringLiteral("<LOC>"));
     again.cmdDefault_Click();
     EXPECT_FALSE(banners.LockBanners);
-    EXPECT_EQ(settings.value(kDisplayApp, kDisplaySection, QStringLiteral("BannerText1")),
+    EXPECT_EQ(settings.value(state::kSettingsApp, state::kSettingsSection, QStringLiteral("BannerText1")),
               QStringLiteral("<LOC>"));
 }
 

@@ -3,6 +3,7 @@
 #include "common/date_value.h"
 #include "spectrograph/display/chart_layout.h"
 #include "spectrograph/display/tests/display_fixture.h"
+#include "spectrograph/state/settings_title.h"
 
 namespace spectrograph::display {
 namespace {
@@ -179,7 +180,7 @@ TEST(ChartLayoutTest, DigitsMenuWritesTheSettingEvenWhenUnchanged) {
     f.prompts.expectInput(QStringLiteral("7"));
     f.waterfall->mnuSigDigitsClick();
     EXPECT_EQ(f.d.FrqFormat, QStringLiteral("##0.00"));
-    EXPECT_EQ(f.settings.value(kDisplayApp, kDisplaySection, QStringLiteral("FrqFormat")),
+    EXPECT_EQ(f.settings.value(state::kSettingsApp, state::kSettingsSection, QStringLiteral("FrqFormat")),
               QStringLiteral("##0.00"));
 }
 

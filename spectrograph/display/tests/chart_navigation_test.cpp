@@ -5,6 +5,7 @@
 #include "common/date_value.h"
 #include "spectrograph/display/chart_navigation.h"
 #include "spectrograph/display/tests/display_fixture.h"
+#include "spectrograph/state/settings_title.h"
 
 namespace spectrograph::display {
 namespace {
@@ -168,12 +169,13 @@ TEST(ChartNavigationTest, SweepsToAverageTakesOnlyWholeNumbersOfTwoOrMore) {
     f.prompts.expectInput(std::nullopt);
     nav.mnuAverageBottom_Click();
     EXPECT_DOUBLE_EQ(f.d.Bavg, 10);
-    EXPECT_FALSE(f.settings.contains(kDisplayApp, kDisplaySection, QStringLiteral("Bavg")));
+    EXPECT_FALSE(f.settings.contains(state::kSettingsApp, state::kSettingsSection, QStringLiteral("Bavg")));
 
     f.prompts.expectInput(QStringLiteral("3"));
     nav.mnuAverageBottom_Click();
     EXPECT_DOUBLE_EQ(f.d.Bavg, 3);
-    EXPECT_EQ(f.settings.value(kDisplayApp, kDisplaySection, QStringLiteral("Bavg")), QStringLiteral("3"));
+    EXPECT_EQ(f.settings.value(state::kSettingsApp, state::kSettingsSection, QStringLiteral("Bavg")),
+              QStringLiteral("3"));
     EXPECT_EQ(f.controls.caption(ControlId::mnuAverageBottom),
               QStringLiteral("Number of Spectra to Average: 3"));
     EXPECT_EQ(f.controls.caption(ControlId::chkAvg), QStringLiteral("Avg 3"));

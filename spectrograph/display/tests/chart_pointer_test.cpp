@@ -5,6 +5,7 @@
 #include "common/date_value.h"
 #include "spectrograph/display/chart_pointer.h"
 #include "spectrograph/display/tests/display_fixture.h"
+#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 #include "spectrograph/state/tests/quiet_icom_radio.h"
 
@@ -365,9 +366,9 @@ TEST(ChartPointerTest, RightReleaseOnTheBottomChartAppliesTheLatestAverages) {
     EXPECT_DOUBLE_EQ(p.f.d.FixedColorOffset, 149);
     EXPECT_DOUBLE_EQ(p.f.d.FixedColorOffset2, 0);
     EXPECT_EQ(p.f.waterfall->colourPanel().offset(1), 149);
-    EXPECT_EQ(p.f.settings.value(kDisplayApp, p.f.home, QStringLiteral("FixedColorOffset")),
+    EXPECT_EQ(p.f.settings.value(state::kSettingsApp, p.f.home, QStringLiteral("FixedColorOffset")),
               QStringLiteral(" 149"));
-    EXPECT_EQ(p.f.settings.value(kDisplayApp, p.f.home, QStringLiteral("FixedColorOffset2")),
+    EXPECT_EQ(p.f.settings.value(state::kSettingsApp, p.f.home, QStringLiteral("FixedColorOffset2")),
               QStringLiteral(" 0"));
     // When the press opened the pop-up, the menu took the release.
     PointerFixture q;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "spectrograph/display/tests/display_fixture.h"
+#include "spectrograph/state/settings_title.h"
 
 namespace spectrograph::display {
 namespace {
@@ -8,7 +9,7 @@ namespace {
 using testing::DisplayFixture;
 
 QString stored(DisplayFixture& f, const QString& key) {
-    return f.settings.value(kDisplayApp, f.home, key);
+    return f.settings.value(state::kSettingsApp, f.home, key);
 }
 
 TEST(ColourControlsTest, GainLimitsDifferBetweenTheCharts) {
@@ -92,7 +93,7 @@ TEST(ColourControlsTest, NothingIsStoredWithoutAStation) {
     f.colours->SetColorOffset(100, 1);
     EXPECT_FLOAT_EQ(f.d.ColorGain, 2.0f);
     EXPECT_EQ(f.d.FixedColorOffset, 100);
-    EXPECT_TRUE(f.settings.keys(kDisplayApp, QString()).isEmpty());
+    EXPECT_TRUE(f.settings.keys(state::kSettingsApp, QString()).isEmpty());
 }
 
 TEST(ColourControlsTest, FixedOffsetAnswers) {
@@ -124,7 +125,7 @@ TEST(ColourControlsTest, NonLinearTwiceLeavesNoModeButKeepsTheStoredChoice) {
     for (const ControlId item :
          {ControlId::mnuNonLinear, ControlId::mnuColorMultiply, ControlId::mnuNoMultiply})
         EXPECT_FALSE(f.controls.isChecked(item));
-    EXPECT_EQ(f.settings.value(kDisplayApp, kDisplaySection, QStringLiteral("ColorProcess")),
+    EXPECT_EQ(f.settings.value(state::kSettingsApp, state::kSettingsSection, QStringLiteral("ColorProcess")),
               QStringLiteral("2"));
 }
 

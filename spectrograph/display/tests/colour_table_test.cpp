@@ -7,6 +7,7 @@
 #include "common/number_text.h"
 #include "spectrograph/display/colour_table.h"
 #include "spectrograph/display/tests/display_fixture.h"
+#include "spectrograph/state/settings_title.h"
 
 namespace spectrograph::display {
 namespace {
@@ -69,7 +70,8 @@ TEST_F(LoadColorFileTest, LoadsFromTheColourFolderAndStoresThePath) {
     EXPECT_EQ(f.d.Palette, (std::vector<std::uint32_t>{255, 65280, 0}));
     EXPECT_DOUBLE_EQ(f.d.PaletteScale, 2.0 / 4096);
     EXPECT_EQ(f.controls.caption(ControlId::LBLColorFile), QStringLiteral("Two"));
-    EXPECT_EQ(f.settings.value(kDisplayApp, kDisplaySection, QStringLiteral("ColorFileName")), name);
+    EXPECT_EQ(f.settings.value(state::kSettingsApp, state::kSettingsSection, QStringLiteral("ColorFileName")),
+              name);
     // The colour-scale strip starts with the first entry and ends with the last colour, not the
     // black end entry.
     EXPECT_EQ(f.colours->PicColorScale().pixel(0, 0), qRgb(255, 0, 0));
@@ -112,7 +114,8 @@ TEST_F(LoadColorFileTest, MissingAndEmptyTablesLeaveThePaletteAlone) {
     f.colours->LoadColorFile(empty);
     EXPECT_EQ(f.d.Palette, before);
     EXPECT_TRUE(f.prompts.messages().last().endsWith(QStringLiteral("\r\nLine = ")));
-    EXPECT_FALSE(f.settings.contains(kDisplayApp, kDisplaySection, QStringLiteral("ColorFileName")));
+    EXPECT_FALSE(
+        f.settings.contains(state::kSettingsApp, state::kSettingsSection, QStringLiteral("ColorFileName")));
 }
 
 TEST_F(LoadColorFileTest, ThePaletteScaleFollowsAdcRes) {

@@ -7,6 +7,7 @@
 #include "spectrograph/display/banner_settings.h"
 #include "spectrograph/display/picture_settings.h"
 #include "spectrograph/display/view_settings.h"
+#include "spectrograph/state/folder_settings.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::display {
@@ -31,7 +32,7 @@ TEST(ViewSettings, NothingStoredReadsAsTheDefaults) {
     EXPECT_EQ(readPictureFormat(empty), QStringLiteral("JPG"));
     EXPECT_EQ(readBannerText(empty, 0), QStringLiteral("<DATE>"));
     EXPECT_EQ(readBannerText(empty, 1), QStringLiteral("<DATE>"));
-    EXPECT_EQ(readLastLoadFolder(empty, QStringLiteral("/data/")), QStringLiteral("/data/"));
+    EXPECT_EQ(state::lastLoadDir(empty, QStringLiteral("/data/")), QStringLiteral("/data/"));
     EXPECT_TRUE(readHideBetweenEntries(empty));
 }
 
@@ -88,7 +89,7 @@ TEST(ViewSettings, WritersLeaveTheStoredForms) {
     storeNoDisplay(s, true);
     storeSpectraToAverage(s, 12);
     storePictureFormat(s, QStringLiteral("PNG"));
-    storeLastLoadFolder(s, QStringLiteral("/data/night/"));
+    state::storeLastLoadDir(s, QStringLiteral("/data/night/"));
     storeBannerTexts(s, QStringLiteral("Top <DATE>"), QStringLiteral("Bottom"));
     storeHideBetweenEntries(s, false);
     storeShowAnnotations(s, false);

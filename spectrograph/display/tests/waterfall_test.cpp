@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "spectrograph/display/tests/display_fixture.h"
+#include "spectrograph/state/settings_title.h"
 
 namespace spectrograph::display {
 namespace {
@@ -228,12 +229,13 @@ TEST(WaterfallTest, NoDisplaySwitchAndLowerDisplay) {
     EXPECT_TRUE(f.d.NoDisplay);
     EXPECT_EQ(f.neighbours.statusText(), QStringLiteral("NO DISPLAY"));
     EXPECT_EQ(f.controls.caption(ControlId::LBLXY), QStringLiteral("DISPLAY OFF"));
-    EXPECT_EQ(f.settings.value(kDisplayApp, kDisplaySection, QStringLiteral("NoDisplay")),
+    EXPECT_EQ(f.settings.value(state::kSettingsApp, state::kSettingsSection, QStringLiteral("NoDisplay")),
               QStringLiteral("True"));
     f.waterfall->mnuHideBottomDisplayClick();
     EXPECT_TRUE(f.controls.isChecked(ControlId::mnuHideBottomDisplay));
-    EXPECT_EQ(f.settings.value(kDisplayApp, kDisplaySection, QStringLiteral("HideLowerDisplay")),
-              QStringLiteral("True"));
+    EXPECT_EQ(
+        f.settings.value(state::kSettingsApp, state::kSettingsSection, QStringLiteral("HideLowerDisplay")),
+        QStringLiteral("True"));
 }
 
 TEST(WaterfallTest, DisplayedSweepsMenuResizesTheCharts) {

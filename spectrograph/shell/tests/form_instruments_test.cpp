@@ -63,8 +63,7 @@ TEST(FormInstruments, ConfigureRtlwWritesIntoTheSupportFolder) {
     w.settings.setValue(QStringLiteral("Zidizedaduve"), QStringLiteral("Settings"),
                         QStringLiteral("DataDirectory"), w.dir.filePath(QStringLiteral("data")));
     ShellServices services = w.shellServices();
-    state::OptionReader reader(w.settings);
-    Startup startup(services, w.shell, w.options, w.log, reader);
+    Startup startup(services, w.shell, w.options, w.log);
     startup.setDocumentsDir(w.dir.path());
     w.prompts.expectMessage(platform::MsgResult::Ok);  // no colour table in the new support folder
     w.prompts.expectOpenFile(QString());

@@ -78,7 +78,7 @@ TEST(FormMain, KeysTypedIntoControlsReachTheFrameAndCloseRunsTheShutdown) {
     platform::fakes::MemorySettingsStore store;
     ShellHarness h(store);
     FormMain form;
-    MainFrame frame(h.services, h.shell, h.options, h.reader, nullptr);
+    MainFrame frame(h.services, h.shell, h.options, nullptr);
     form.setFrame(&frame);
     form.show();
     auto* lowF = form.findChild<QLineEdit*>(QStringLiteral("txtLowF"));

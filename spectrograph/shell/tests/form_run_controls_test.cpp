@@ -491,9 +491,8 @@ TEST(FormRunControls, AvgBoxSetsTheAverageFlagForTwoReceivers) {
 // The A key typed anywhere in the window turns the Avg box over, and the charts average with it.
 TEST(FormRunControls, TheAKeyTurnsTheAvgBoxAndTheAveragesOverTogether) {
     Window w;
-    state::OptionReader reader(w.settings);
     ShellServices services = w.shellServices();
-    MainFrame frame(services, w.shell, w.options, reader, nullptr);
+    MainFrame frame(services, w.shell, w.options, nullptr);
     w.form.setFrame(&frame);
     w.form.show();
     entry(w, "mnuFSXdual")->trigger();

@@ -15,6 +15,7 @@
 #include "platform/tcp_socket.h"
 #include "platform/ui_wait.h"
 #include "spectrograph/acquisition/correction_controls.h"
+#include "spectrograph/acquisition/serial_settings.h"
 #include "spectrograph/datafiles/sps_file.h"
 #include "spectrograph/display/control_model.h"
 #include "spectrograph/display/display_services.h"
@@ -76,26 +77,25 @@ struct Window {
     LogAndStatus logAndStatus{log, controls, shell};
     FeatureStandIns standIns;
     platform::fakes::MemoryClipboard clipboard;
-    SpectrographCore core{
-        CoreServices{run,
-                     shell,
-                     options,
-                     settings,
-                     prompts,
-                     clock,
-                     uiWait,
-                     controls,
-                     logAndStatus,
-                     ut,
-                     launcher,
-                     finder,
-                     windows,
-                     [this] { return platform::makeSerialPort(&settings, display::kDisplayApp); },
-                     [] { return platform::makeTcpSocket(); },
-                     [] { return platform::makeTcpListener(); },
-                     {},
-                     standIns.features(),
-                     clipboard}};
+    SpectrographCore core{CoreServices{run,
+                                       shell,
+                                       options,
+                                       settings,
+                                       prompts,
+                                       clock,
+                                       uiWait,
+                                       controls,
+                                       logAndStatus,
+                                       ut,
+                                       launcher,
+                                       finder,
+                                       windows,
+                                       [this] { return acquisition::makeStoredSerialPort(&settings); },
+                                       [] { return platform::makeTcpSocket(); },
+                                       [] { return platform::makeTcpListener(); },
+                                       {},
+                                       standIns.features(),
+                                       clipboard}};
     FormWiring wiring{form, core};
     NoPlanner planner;
     display::Annotations chartAnnotations{display::AnnotationServices{

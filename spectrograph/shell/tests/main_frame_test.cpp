@@ -8,7 +8,7 @@ namespace {
 struct FrameFixture : ::testing::Test {
     platform::fakes::MemorySettingsStore store;
     ShellHarness h{store};
-    MainFrame frame{h.services, h.shell, h.options, h.reader, nullptr};
+    MainFrame frame{h.services, h.shell, h.options, nullptr};
 };
 
 TEST_F(FrameFixture, EscapeWithAnArmedScheduleCancelsItAndUsesUpTheKey) {

@@ -41,7 +41,6 @@ struct ShellHarness {
     state::DisplayState displayState;
     state::ShellState shell;
     state::ShellOptions options;
-    state::OptionReader reader{settings};
     state::UtTime ut{clock, shell};
     SessionLog log{shell, run, ut, clock};
     // The status line is the recorded LBLCS caption.
@@ -79,7 +78,7 @@ struct ShellHarness {
     QString documents() const { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
 
     void start(const QString& commandLine = QString()) {
-        Startup startup(services, shell, options, log, reader);
+        Startup startup(services, shell, options, log);
         startup.setDocumentsDir(documents());
         startup.run(commandLine, ProgramVersion{1, 4, 7});
     }

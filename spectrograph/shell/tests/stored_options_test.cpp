@@ -44,8 +44,7 @@ void startWith(Window& w, const std::vector<std::pair<QString, QString>>& stored
     for (const auto& [key, value] : stored)
         w.settings.setValue(kApp, kSettings, key, value);
     ShellServices services = w.shellServices();
-    state::OptionReader reader(w.settings);
-    Startup startup(services, w.shell, w.options, w.log, reader);
+    Startup startup(services, w.shell, w.options, w.log);
     startup.setDocumentsDir(w.dir.path());
     startup.run(QString(), ProgramVersion{1, 4, 7});
 }

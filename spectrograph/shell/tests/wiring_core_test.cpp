@@ -305,8 +305,7 @@ TEST(WiringCore, DualFileFromTheCommandLineKeepsItsReceiversThroughStartUp) {
         path, datafiles::testing::spsBytes(50, 300, datafiles::testing::notesFor({}, true, 5), true)));
 
     ShellServices services = w.shellServices();
-    state::OptionReader reader(w.settings);
-    Startup startup(services, w.shell, w.options, w.log, reader);
+    Startup startup(services, w.shell, w.options, w.log);
     startup.setDocumentsDir(w.dir.path());
     w.prompts.expectMessage(platform::MsgResult::Ok);  // no colour table in the new support folder
     w.prompts.expectOpenFile(QString());
@@ -380,9 +379,8 @@ TEST(WiringCore, ShutdownSaysGoodbyeAndEndsTheLiveRecordingAsANamedDataFile) {
     }
     w.run.Scanning = false;
 
-    state::OptionReader reader(w.settings);
     ShellServices services = w.shellServices();
-    MainFrame frame(services, w.shell, w.options, reader, nullptr);
+    MainFrame frame(services, w.shell, w.options, nullptr);
     frame.shutdown();
 
     EXPECT_FALSE(w.core.live().LiveSaving());

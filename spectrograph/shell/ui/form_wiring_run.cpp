@@ -26,6 +26,7 @@
 #include "spectrograph/acquisition/run_control.h"
 #include "spectrograph/acquisition/sdr14_receiver.h"
 #include "spectrograph/acquisition/serial_receiver.h"
+#include "spectrograph/acquisition/serial_settings.h"
 #include "spectrograph/acquisition/sweep_timer.h"
 #include "spectrograph/display/colour_controls.h"
 #include "spectrograph/display/ui/chart_view.h"
@@ -34,6 +35,7 @@
 #include "spectrograph/display/waterfall.h"
 #include "spectrograph/instruments/com_port_chooser.h"
 #include "spectrograph/instruments/icom_receiver.h"
+#include "spectrograph/instruments/icom_settings.h"
 #include "spectrograph/instruments/noise_calibrator.h"
 #include "spectrograph/instruments/rtlw_config.h"
 #include "spectrograph/instruments/ui/form8500.h"
@@ -136,8 +138,7 @@ void FormWiring::mnuSetFS200ComPortClick() {
     instruments::ComPortChooser chooser([&core](int port) { return core.serial().SetComPort(port); },
                                         &core.run().UseScomm, core.settings(), core.prompts());
     instruments::FrmSelectComPort dialog(
-        chooser,
-        [&core](int port) { return platform::serialPortName(&core.settings(), display::kDisplayApp, port); },
+        chooser, [&core](int port) { return acquisition::storedSerialPortName(core.settings(), port); },
         core.serial().comPortChooserCaption(), &m_form);
     if (runModal(dialog) == QDialog::Accepted && !core.run().Scanning)
         core.serial().afterComPortChosen();
@@ -255,8 +256,7 @@ void FormWiring::chooseCalibratorPort(instruments::NoiseCalibrator& calibrator, 
     instruments::ComPortChooser chooser([&calibrator](int port) { return calibrator.SetComPort(port); },
                                         nullptr, core.settings(), core.prompts());
     instruments::FrmSelectComPort dialog(
-        chooser,
-        [&core](int port) { return platform::serialPortName(&core.settings(), display::kDisplayApp, port); },
+        chooser, [&core](int port) { return acquisition::storedSerialPortName(core.settings(), port); },
         calibrator.comPortChooserCaption(), parent);
     const bool chosen = runModal(dialog) == QDialog::Accepted;
     calibrator.afterComPortChosen(chosen);
@@ -394,8 +394,7 @@ void FormWiring::connectRunMenus() {
         bool& track = core.options().TrackF;
         track = !track;
         m_core.controls().setChecked(ControlId::mnuTrack, track);
-        core.settings().setValue(display::kDisplayApp, display::kDisplaySection, QStringLiteral("TrackF"),
-                                 common::boolText(track));
+        instruments::storeTrackReceiver(core.settings(), track);
     });
     on(ControlId::mnuRadioBridgeIP, [&core] { core.runController().mnuRadioBridgeIP_Click(); });
     on(ControlId::mnuRadioBridgePort, [&core] { core.runController().mnuRadioBridgePort_Click(); });
