@@ -201,7 +201,7 @@ void PlannerClock::cmdUpdateTime_Click(const DateBoxes& date, const TimeBoxes& t
 
 void PlannerClock::MnuUseGMT_Click() {
     engine::PlannerState& s = m_state;
-    s.clock.UseGMT = !m_display.view().MnuUseGMTChecked;
+    s.clock.UseGMT = !s.clock.UseGMT;  // the option, which the check mark shows
     m_display.showGmtChoice(s.clock.UseGMT);
     storeUseGMT(m_settings, s.clock.UseGMT);
     Q_EMIT closeFormsRequested();
