@@ -315,8 +315,9 @@ void NetClient::connectAndWait(const ServerAddress& server) {
     m_connecting = false;
     const bool escaped = end == platform::WaitEnd::Escape || m_s.run.EscPressed || m_errorRaised;
     if (end == platform::WaitEnd::Quit || escaped || end == platform::WaitEnd::Deadline) {
-        // A socket error the user reads is not replaced by the cancel message.
-        if (!m_socketErrorShown && escaped)
+        // A socket error the user still reads is not replaced by the cancel message.
+        const bool errorOnLine = m_socketErrorShown && m_s.log.statusMessages() == m_socketErrorMessage;
+        if (!errorOnLine && escaped)
             status(QStringLiteral("Connection Attempt to ") + home + QStringLiteral(" Canceled by lifeform."),
                    false);
         if (end == platform::WaitEnd::Deadline)
@@ -363,6 +364,7 @@ void NetClient::onError(int code, const QString& description) {
     const QString text = QStringLiteral("Socket Error: ") + description;
     m_s.log.setStatusText(text);
     m_socketErrorShown = true;
+    m_socketErrorMessage = m_s.log.statusMessages();
     m_s.log.AddtoLog(QStringLiteral("SocketClient - ") + text + QStringLiteral("  Last Named Routine: ") +
                      m_s.shell.LastNamedRoutine);
     m_errorRaised = true;

@@ -214,8 +214,10 @@ private:
     FrameReader m_reader;
     bool m_offersDisconnect = false;
     bool m_errorRaised = false;
-    // The status line shows this client's last socket error, and nothing of the client since.
+    // This client's last status was a socket error, shown as the status line's message number
+    // m_socketErrorMessage.
     bool m_socketErrorShown = false;
+    std::uint64_t m_socketErrorMessage = 0;
     bool m_inputRequestPending = false;
     bool m_connecting = false;
     bool m_lossPending = false;
