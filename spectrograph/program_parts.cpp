@@ -248,9 +248,8 @@ std::shared_ptr<shell::ScheduleWiring> bindSchedules(Program& p) {
         },
         [&p, h] {
             p.window.form.unloadWindows(state::WindowGroup::DateEntry);
-            instruments::FormDateEntry entry(
-                h->wiring->data(), p.window.prompts, [&p] { return p.window.ut.correctedNow(); },
-                &p.window.form);
+            instruments::FormDateEntry entry(h->wiring->data(), p.window.prompts, p.window.ut,
+                                             &p.window.form);
             entry.exec();
         },
         [&p] {

@@ -251,7 +251,7 @@ TEST(Readability, SpectrographScheduleWindows) {
         ReportWindowServices{world.options, loader, world.timer, prompts, world.store, QDir::tempPath()});
     expectReadable(reports, QStringLiteral("report schedule"));
 
-    FormDateEntry dates(world.data, prompts, [&] { return world.now(); });
+    FormDateEntry dates(world.data, prompts, world.clock.ut);
     expectReadable(dates, QStringLiteral("date entry"));
 }
 

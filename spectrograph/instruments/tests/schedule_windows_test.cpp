@@ -88,7 +88,7 @@ TEST(DateEntry, RowsAreReadOrRefused) {
 TEST(DateEntryWindow, AppliesValidatesAndCancels) {
     Windows w;
     w.data.DateEntryCanceled = true;
-    FormDateEntry form(w.data, w.prompts, [&] { return w.now(); });
+    FormDateEntry form(w.data, w.prompts, w.clock.ut);
     EXPECT_EQ(form.property("tag").toString(), QStringLiteral("DateEntry"));
     auto box = [&](const char* name) { return form.findChild<QLineEdit*>(QLatin1String(name)); };
     ASSERT_TRUE(box("txtHour_0") && box("TxtSec_1"));
@@ -119,7 +119,7 @@ TEST(DateEntryWindow, AppliesValidatesAndCancels) {
     // The close box applies nothing: the command finds it cancelled.
     w.data.skdStartDateTime = 0;
     w.dateEntry = [&] {
-        FormDateEntry closed(w.data, w.prompts, [&] { return w.now(); });
+        FormDateEntry closed(w.data, w.prompts, w.clock.ut);
         closed.show();
         closed.close();
     };

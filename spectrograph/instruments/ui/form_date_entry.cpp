@@ -1,4 +1,5 @@
 #include "spectrograph/instruments/ui/form_date_entry.h"
+#include "spectrograph/state/ut_time.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -29,13 +30,9 @@ QLabel* heading(const QString& name, const QString& text, QWidget* parent) {
 
 }  // namespace
 
-FormDateEntry::FormDateEntry(ScheduleData& data, platform::UserPrompts& prompts,
-                             std::function<double()> utNow, QWidget* parent, ChartView chartView)
-    : QDialog(parent),
-      m_data(data),
-      m_prompts(prompts),
-      m_utNow(std::move(utNow)),
-      m_chartView(std::move(chartView)) {
+FormDateEntry::FormDateEntry(ScheduleData& data, platform::UserPrompts& prompts, const state::UtTime& ut,
+                             QWidget* parent, ChartView chartView)
+    : QDialog(parent), m_data(data), m_prompts(prompts), m_ut(ut), m_chartView(std::move(chartView)) {
     setObjectName(QStringLiteral("FormDateEntry"));
     setProperty("tag", QStringLiteral("DateEntry"));
     setWindowTitle(QStringLiteral("Enter Start and End Dates and Times for Observations"));
@@ -92,7 +89,7 @@ FormDateEntry::FormDateEntry(ScheduleData& data, platform::UserPrompts& prompts,
 }
 
 void FormDateEntry::SetBoxes() {
-    const double now = m_utNow();
+    const double now = m_ut.correctedNow();
     const double start = m_data.DateEntryStart != 0 ? m_data.DateEntryStart : now;
     const double end = m_data.DateEntryEnd != 0 ? m_data.DateEntryEnd : now + 1.0 / 24.0;
     for (size_t i = 0; i < 2; ++i) {

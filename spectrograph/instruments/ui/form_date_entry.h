@@ -15,6 +15,9 @@ class QLineEdit;
 namespace platform {
 class UserPrompts;
 }
+namespace spectrograph::state {
+class UtTime;
+}
 
 namespace spectrograph::instruments {
 
@@ -26,7 +29,7 @@ public:
     // Shows a span on the charts: false when it cannot (start not before end); otherwise the two
     // times become the span applied.
     using ChartView = std::function<bool(double& start, double& end)>;
-    FormDateEntry(ScheduleData& data, platform::UserPrompts& prompts, std::function<double()> utNow,
+    FormDateEntry(ScheduleData& data, platform::UserPrompts& prompts, const state::UtTime& ut,
                   QWidget* parent = nullptr, ChartView chartView = {});
 
     void cmdOK_Click();
@@ -44,7 +47,7 @@ private:
     };
     ScheduleData& m_data;
     platform::UserPrompts& m_prompts;
-    std::function<double()> m_utNow;
+    const state::UtTime& m_ut;
     ChartView m_chartView;
     std::array<Row, 2> m_rows{};
     QCheckBox* m_daily = nullptr;

@@ -140,8 +140,7 @@ void ChartWiring::chartPeriod() {
     m_dateEntryData.DateEntryStart = d.DateEntryStart.value_or(0);
     m_dateEntryData.DateEntryEnd = d.DateEntryEnd.value_or(0);
     auto* window = new instruments::FormDateEntry(
-        m_dateEntryData, m_core.prompts(), [] { return 0.0; }, &m_form,
-        [this](double& start, double& end) {
+        m_dateEntryData, m_core.prompts(), m_core.services().ut, &m_form, [this](double& start, double& end) {
             const bool applied = m_core.waterfall().SetChartTimes(start, &end);
             m_charts.repaintCharts();
             return applied;
