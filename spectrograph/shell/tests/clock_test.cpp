@@ -187,10 +187,11 @@ TEST(SntpClient, ReplyReadLateGivesTheOffsetOfItsArrival) {
     SntpClockClient client(loopback(server.port()), clock, setter);
     QSignalSpy messages(&client, &ClockClient::SNTPMsg);
     client.updateClockNow();
-    QThread::msleep(80);  // the run start's own work; the reply waits in the socket meanwhile
+    QThread::msleep(400);  // the run start's own work; the reply waits in the socket meanwhile
     ASSERT_TRUE(support::waitUntil([&] { return messages.count() == 1; }, 5000));
-    // Read at its reading, the 80 ms wait would take 40 ms off the offset.
-    EXPECT_NEAR(client.lastOffsetMs(), static_cast<double>(kAheadMs), 15.0)
+    // Read at its reading, the 400 ms wait would take 200 ms off the offset. The margin is for the
+    // test server's thread, which a busy machine may hold up between its stamps and its sends.
+    EXPECT_NEAR(client.lastOffsetMs(), static_cast<double>(kAheadMs), 60.0)
         << messages.first().first().toString().toStdString();
 }
 
