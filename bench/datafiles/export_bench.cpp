@@ -86,7 +86,6 @@ public:
     void AddtoLog(const QString&) override {}
     void setBusyPointer(bool) override {}
     void applyNotesRules() override {}
-    QString statusText() const { return QString(); }
     void setLastNamedRoutine(const QString&) override {}
 };
 
@@ -103,7 +102,6 @@ public:
     void showStatusText(const QString&) override {}
     void AddtoLog(const QString&) override {}
     void setBusyPointer(bool) override {}
-    QString statusText() const { return QString(); }
     void setLastNamedRoutine(const QString&) override {}
 };
 

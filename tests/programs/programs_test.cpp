@@ -498,7 +498,6 @@ class ReaderLog final : public spectrograph::state::SessionLog {
 public:
     void AddtoLog(const QString& text) override { lines << text; }
     void showStatusText(const QString& text) override { status = text; }
-    QString statusText() const { return status; }
     void setLastNamedRoutine(const QString&) override {}
     QStringList lines;
     QString status;

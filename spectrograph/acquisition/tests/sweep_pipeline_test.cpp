@@ -23,7 +23,6 @@ class RecordingLog : public SessionLog {
 public:
     void AddtoLog(const QString& text) override { log << text; }
     void showStatusText(const QString& text) override { status = text; }
-    QString statusText() const { return status; }
     void setLastNamedRoutine(const QString&) override {}
     QStringList log;
     QString status;

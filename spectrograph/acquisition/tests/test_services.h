@@ -27,7 +27,6 @@ public:
         status = text;
         statusHistory << text;
     }
-    QString statusText() const { return status; }
     void setLastNamedRoutine(const QString& name) override { lastRoutine = name; }
 
     QStringList lines;
@@ -41,7 +40,6 @@ class QuietLog : public SessionLog {
 public:
     void AddtoLog(const QString&) override {}
     void showStatusText(const QString&) override {}
-    QString statusText() const { return {}; }
     void setLastNamedRoutine(const QString&) override {}
 };
 

@@ -98,7 +98,6 @@ public:
     QString status;
     QStringList log;
     bool busy = false;
-    QString statusText() const { return QString(); }
     void setLastNamedRoutine(const QString&) override {}
 };
 

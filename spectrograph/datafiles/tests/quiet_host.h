@@ -37,7 +37,6 @@ public:
 
     void AddtoLog(const QString&) override {}
     void showStatusText(const QString&) override {}
-    QString statusText() const { return {}; }
     void setLastNamedRoutine(const QString&) override {}
     void LogSavedFile(const QString&) override {}
     bool combineWindowOpen() const override { return false; }

@@ -77,7 +77,7 @@ struct AnnotationsFixture : ::testing::Test {
     struct : state::testing::QuietSessionLog {
         void AddtoLog(const QString& text) override { log << text; }
         void showStatusText(const QString& text) override { status << text; }
-        QString statusText() const { return status.isEmpty() ? QString() : status.last(); }
+        QString lastStatus() const { return status.isEmpty() ? QString() : status.last(); }
         QStringList status, log;
     } messages;
     QString liveSaveFile, loadedFile;
@@ -162,7 +162,7 @@ TEST_F(AnnotationsFixture, AnnotateAsksThePlannerForTheMomentUnderThePointer) {
             EXPECT_EQ(wait.timeouts, QList<int>{Annotations::kReplyWaitMs}) << c.name;
             // Said while waiting, gone once the wait is over.
             EXPECT_TRUE(messages.status.contains(QStringLiteral("Getting Dorvane data...."))) << c.name;
-            EXPECT_EQ(messages.statusText(), QString()) << c.name;
+            EXPECT_EQ(messages.lastStatus(), QString()) << c.name;
         }
         EXPECT_EQ(planner.connects, c.streamOn && !c.connected ? 1 : 0) << c.name;
         EXPECT_TRUE(a.table().AnnotationsChanged);

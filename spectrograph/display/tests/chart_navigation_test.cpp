@@ -229,7 +229,7 @@ TEST(ChartNavigationTest, ScopeViewThisSweepReportsTheMeanOfTheClickedColumn) {
         ChartNavigation(*f.waterfall).mnuScopeViewThisSweep_Click();
         EXPECT_TRUE(f.d.ScopeSweepTaken);
         EXPECT_NEAR(f.d.ScopeSweepTime, f.times.start + 40.0 / 86400, 1e-9);
-        EXPECT_EQ(f.neighbours.statusText(),
+        EXPECT_EQ(f.neighbours.lastStatus(),
                   QStringLiteral("Time: 06:00:40  ") + QString::fromLatin1(c.status));
         EXPECT_TRUE(f.waterfall->picShowBottom().shows(f.waterfall->picScopeDraw1()));
         // The trace lies 3 units above the value: a yellow pixel in the lower part of the picture.
@@ -261,8 +261,8 @@ TEST(ChartNavigationTest, ScopeViewThisSweepOfTwoReceiversPlotsTheClickedChartsR
         f.d.Click.TopMouseX = 4;
         f.d.Click.BottomMouseX = 4;
         ChartNavigation(*f.waterfall).mnuScopeViewThisSweep_Click();
-        EXPECT_TRUE(f.neighbours.statusText().contains(QString::fromLatin1(c.mean)))
-            << f.neighbours.statusText().toStdString();
+        EXPECT_TRUE(f.neighbours.lastStatus().contains(QString::fromLatin1(c.mean)))
+            << f.neighbours.lastStatus().toStdString();
     }
 }
 

@@ -135,20 +135,20 @@ TEST(ChartPointerTest, TopChartReadOutShowsSweepTimeValueAndTemperature) {
     const double y = 25.1e6;
     p.pointer.MouseMove(0, 40, y);
     EXPECT_EQ(p.f.controls.caption(ControlId::LBLSweeps), QStringLiteral(" 40"));
-    EXPECT_EQ(p.f.neighbours.statusText(),
+    EXPECT_EQ(p.f.neighbours.lastStatus(),
               QStringLiteral(" 25.100 MHz  06:00:40  Raw Value = 124").trimmed());
 
     p.f.d.ShowMilliseconds = true;
     p.temperature.kelvin = 1500;
     p.pointer.MouseMove(0, 40, y);
-    EXPECT_EQ(p.f.neighbours.statusText(),
+    EXPECT_EQ(p.f.neighbours.lastStatus(),
               QStringLiteral("25.100 MHz  06:00:40.000  Raw Value = 124  Temperature: 1.50 kK"));
 
     // During a run, or without data, only the frequency.
     p.f.neighbours.setStatusText(QString());
     p.f.run.Scanning = true;
     p.pointer.MouseMove(0, 41, y);
-    EXPECT_EQ(p.f.neighbours.statusText(), QString());
+    EXPECT_EQ(p.f.neighbours.lastStatus(), QString());
 }
 
 TEST(ChartPointerTest, BottomChartReadsOutOnlyForTwoReceivers) {
@@ -156,13 +156,13 @@ TEST(ChartPointerTest, BottomChartReadsOutOnlyForTwoReceivers) {
     one.pointer.MouseMove(1, 40, 25.1e6);
     EXPECT_EQ(one.xy(), QStringLiteral("25.100 MHz"));
     EXPECT_FALSE(one.f.controls.hasCaption(ControlId::LBLSweeps));
-    EXPECT_EQ(one.f.neighbours.statusText(), QString());
+    EXPECT_EQ(one.f.neighbours.lastStatus(), QString());
 
     PointerFixture two(true);
     two.pointer.MouseMove(1, 40, 25.1e6);
-    EXPECT_EQ(two.f.neighbours.statusText(), QStringLiteral("25.100 MHz  06:00:40  Raw Value = 2024"));
+    EXPECT_EQ(two.f.neighbours.lastStatus(), QStringLiteral("25.100 MHz  06:00:40  Raw Value = 2024"));
     two.pointer.MouseMove(0, 40, 25.1e6);
-    EXPECT_EQ(two.f.neighbours.statusText(), QStringLiteral("25.100 MHz  06:00:40  Raw Value = 124"));
+    EXPECT_EQ(two.f.neighbours.lastStatus(), QStringLiteral("25.100 MHz  06:00:40  Raw Value = 124"));
 }
 
 TEST(ChartPointerTest, DragHandsTheSpanInTimeOrder) {
@@ -243,7 +243,7 @@ TEST(ChartPointerTest, CompletingPressOfASlope) {
     EXPECT_DOUBLE_EQ(s.f1, 28e6);
     EXPECT_DOUBLE_EQ(s.f2, 26e6);
     EXPECT_NEAR(s.slopeKHzPerSecond, -2000.0 / (20 + 0.0001), 1e-4);
-    EXPECT_EQ(p.f.neighbours.statusText(), QStringLiteral("Last Estimated Slope: -100 kHz/sec"));
+    EXPECT_EQ(p.f.neighbours.lastStatus(), QStringLiteral("Last Estimated Slope: -100 kHz/sec"));
     EXPECT_FALSE(c.SlopeArmedTop);
     EXPECT_TRUE(p.f.controls.isEnabled(ControlId::mnuSlope));
 

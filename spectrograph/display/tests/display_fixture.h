@@ -59,7 +59,7 @@ public:
     // Every text the status line was given, in order.
     QStringList statuses;
     void showStatusText(const QString& text) override { statuses << text; }
-    QString statusText() const { return statuses.isEmpty() ? QString() : statuses.last(); }
+    QString lastStatus() const { return statuses.isEmpty() ? QString() : statuses.last(); }
 };
 
 struct DisplayFixture {

@@ -52,7 +52,6 @@ public:
     bool liveOpen = false;
     std::array<QImage, 2> banner;
     std::optional<std::pair<double, double>> shown;
-    QString statusText() const { return QString(); }
     void setLastNamedRoutine(const QString&) override {}
 };
 

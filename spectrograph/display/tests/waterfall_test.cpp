@@ -227,7 +227,7 @@ TEST(WaterfallTest, NoDisplaySwitchAndLowerDisplay) {
     DisplayFixture f;
     f.waterfall->mnuNoDisplayClick();
     EXPECT_TRUE(f.d.NoDisplay);
-    EXPECT_EQ(f.neighbours.statusText(), QStringLiteral("NO DISPLAY"));
+    EXPECT_EQ(f.neighbours.lastStatus(), QStringLiteral("NO DISPLAY"));
     EXPECT_EQ(f.controls.caption(ControlId::LBLXY), QStringLiteral("DISPLAY OFF"));
     EXPECT_EQ(f.settings.value(state::kSettingsApp, state::kSettingsSection, QStringLiteral("NoDisplay")),
               QStringLiteral("True"));

@@ -56,7 +56,6 @@ public:
     QString status;
     bool connected = true;
     void AddtoLog(const QString&) override {}
-    QString statusText() const { return QString(); }
 };
 
 class RecordingWindows : public IcomWindows {

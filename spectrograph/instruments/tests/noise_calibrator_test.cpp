@@ -67,7 +67,6 @@ public:
     bool live = true;
     QStringList log;
     void showStatusText(const QString&) override {}
-    QString statusText() const { return QString(); }
     void setLastNamedRoutine(const QString&) override {}
 };
 

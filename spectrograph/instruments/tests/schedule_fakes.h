@@ -108,7 +108,6 @@ public:
     QMap<ControlId, bool> checks;
 
     void showStatusText(const QString& text) override { statusLine = text; }
-    QString statusText() const { return statusLine; }
     void AddtoLog(const QString& text) override { logLines << text; }
     void setLastNamedRoutine(const QString&) override {}
     void setTimeLabel(const QString&) override {}

@@ -38,7 +38,6 @@ public:
         status = text;
         statusHistory << text;
     }
-    QString statusText() const { return status; }
     void setLastNamedRoutine(const QString& name) override { lastRoutine = name; }
     bool logged(const QString& part) const {
         for (const auto& l : lines)

@@ -86,7 +86,6 @@ public:
     void setBusyPointer(bool busy) override { busyNow = busy; }
     void showStatusText(const QString& text) override { status = text; }
     void AddtoLog(const QString&) override {}
-    QString statusText() const { return status; }
     void setLastNamedRoutine(const QString&) override {}
     void showNews(const QString& text, bool fromDisk) override { shown.append({text, fromDisk}); }
 

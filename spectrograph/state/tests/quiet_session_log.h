@@ -9,7 +9,6 @@ class QuietSessionLog : public SessionLog {
 public:
     void AddtoLog(const QString&) override {}
     void showStatusText(const QString&) override {}
-    QString statusText() const { return {}; }
     void setLastNamedRoutine(const QString&) override {}
 };
 
