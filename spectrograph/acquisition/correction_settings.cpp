@@ -4,7 +4,6 @@
 #include "platform/settings_store.h"
 #include "spectrograph/state/correction_state.h"
 #include "spectrograph/state/option_reader.h"
-#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::acquisition {
@@ -15,10 +14,6 @@ const QString kCorrectionFile = QStringLiteral("CorrectionFile");
 const QString kApplyCorrection = QStringLiteral("ApplyCorrection");
 const QString kCorrectionFileDuration = QStringLiteral("CorrectionFileDuration");
 
-void store(platform::SettingsStore& settings, const QString& key, const QString& value) {
-    settings.setValue(state::kSettingsApp, state::kSettingsSection, key, value);
-}
-
 }  // namespace
 
 void readCalibrationPointSettings(const platform::SettingsStore& store, state::ShellOptions& options) {
@@ -27,7 +22,7 @@ void readCalibrationPointSettings(const platform::SettingsStore& store, state::S
 }
 
 void storeCalibrationPoint(platform::SettingsStore& settings, double point) {
-    store(settings, QStringLiteral("CalibrationPoint"), common::strText(point));
+    state::storeOption(settings, QStringLiteral("CalibrationPoint"), common::strText(point));
 }
 
 void readCorrectionFileSettings(const platform::SettingsStore& store, state::CorrectionState& correction) {
@@ -42,23 +37,23 @@ void readCorrectionUseSettings(const platform::SettingsStore& store, state::Corr
 }
 
 QString storedCorrectionFile(const platform::SettingsStore& store) {
-    return store.value(state::kSettingsApp, state::kSettingsSection, kCorrectionFile, QString());
+    return state::storedOption(store, kCorrectionFile, QString());
 }
 
 void storeCorrectionFile(platform::SettingsStore& settings, const QString& path) {
-    store(settings, kCorrectionFile, path);
+    state::storeOption(settings, kCorrectionFile, path);
 }
 
 void storeApplyCorrection(platform::SettingsStore& settings, bool on) {
-    store(settings, kApplyCorrection, common::boolText(on));
+    state::storeOption(settings, kApplyCorrection, common::boolText(on));
 }
 
 void storeCorrectionFileDuration(platform::SettingsStore& settings, double seconds) {
-    store(settings, kCorrectionFileDuration, common::strText(seconds));
+    state::storeOption(settings, kCorrectionFileDuration, common::strText(seconds));
 }
 
 void storeLastCalibrationFile(platform::SettingsStore& settings, const QString& path) {
-    store(settings, QStringLiteral("LastCalFileLoaded"), path);
+    state::storeOption(settings, QStringLiteral("LastCalFileLoaded"), path);
 }
 
 }  // namespace spectrograph::acquisition

@@ -24,14 +24,6 @@ const QString kChannels = QStringLiteral("NumChannels");
 const QString kUpdateInterval = QStringLiteral("UpdateInterval");
 const QString kNotes = QStringLiteral("Notes");
 
-QString option(const platform::SettingsStore& store, const QString& key, const QString& fallback) {
-    return store.value(state::kSettingsApp, state::kSettingsSection, key, fallback);
-}
-
-void store(platform::SettingsStore& settings, const QString& key, const QString& value) {
-    settings.setValue(state::kSettingsApp, state::kSettingsSection, key, value);
-}
-
 }  // namespace
 
 void readBandSettings(const platform::SettingsStore& store, state::ShellOptions& options) {
@@ -41,8 +33,8 @@ void readBandSettings(const platform::SettingsStore& store, state::ShellOptions&
 }
 
 void storeBand(platform::SettingsStore& settings, const state::BandTexts& band) {
-    store(settings, kLowF, band.low);
-    store(settings, kHiF, band.high);
+    state::storeOption(settings, kLowF, band.low);
+    state::storeOption(settings, kHiF, band.high);
 }
 
 void readBridgeSettings(const platform::SettingsStore& store, state::ShellOptions& options) {
@@ -52,15 +44,15 @@ void readBridgeSettings(const platform::SettingsStore& store, state::ShellOption
 }
 
 QString storedBridgePortText(const platform::SettingsStore& store) {
-    return option(store, kBridgePort, QString()).trimmed();
+    return state::storedOption(store, kBridgePort, QString()).trimmed();
 }
 
 void storeBridgeIP(platform::SettingsStore& settings, const QString& ip) {
-    store(settings, kBridgeIP, ip);
+    state::storeOption(settings, kBridgeIP, ip);
 }
 
 void storeBridgePort(platform::SettingsStore& settings, std::int32_t port) {
-    store(settings, kBridgePort, common::strText(port));
+    state::storeOption(settings, kBridgePort, common::strText(port));
 }
 
 void readReceiverSettings(const platform::SettingsStore& store, state::ShellOptions& options,
@@ -72,12 +64,12 @@ void readReceiverSettings(const platform::SettingsStore& store, state::ShellOpti
 }
 
 void storeSdrPlayConfigFile(platform::SettingsStore& settings, const QString& path) {
-    store(settings, kSdrPlayConfig, path);
+    state::storeOption(settings, kSdrPlayConfig, path);
 }
 
 void storeReceiverChoice(platform::SettingsStore& settings, std::int32_t spec, const QString& baud) {
-    store(settings, kSpec, QString::number(spec));
-    store(settings, kSpecBaud, baud);
+    state::storeOption(settings, kSpec, QString::number(spec));
+    state::storeOption(settings, kSpecBaud, baud);
 }
 
 void readSpecBaud(const platform::SettingsStore& store, state::RunState& run) {
@@ -93,7 +85,7 @@ QString storedChannelCount(const platform::SettingsStore& store, const QString& 
 }
 
 void storeChannelCount(platform::SettingsStore& settings, std::int32_t channels) {
-    store(settings, kChannels, common::strText(channels));
+    state::storeOption(settings, kChannels, common::strText(channels));
 }
 
 void readSweepTimerSettings(const platform::SettingsStore& store, state::ShellOptions& options) {
@@ -103,23 +95,23 @@ void readSweepTimerSettings(const platform::SettingsStore& store, state::ShellOp
 }
 
 void storeUpdateInterval(platform::SettingsStore& settings, int ms) {
-    store(settings, kUpdateInterval, common::strText(ms));
+    state::storeOption(settings, kUpdateInterval, common::strText(ms));
 }
 
 QString RunStartSettings::spec(const platform::SettingsStore& store, const QString& otherwise) {
-    return option(store, kSpec, otherwise);
+    return state::storedOption(store, kSpec, otherwise);
 }
 
 QString RunStartSettings::channels(const platform::SettingsStore& store) {
-    return option(store, kChannels, QStringLiteral("200"));
+    return state::storedOption(store, kChannels, QStringLiteral("200"));
 }
 
 QString RunStartSettings::notes(const platform::SettingsStore& store) {
-    return option(store, kNotes, QString());
+    return state::storedOption(store, kNotes, QString());
 }
 
 void storeNotes(platform::SettingsStore& settings, const QString& notes) {
-    store(settings, kNotes, notes);
+    state::storeOption(settings, kNotes, notes);
 }
 
 QString RunStartSettings::bannerText(const platform::SettingsStore& store, int banner) {

@@ -9,13 +9,7 @@
 
 namespace spectrograph::acquisition {
 
-namespace {
-
-void store(platform::SettingsStore& settings, const QString& key, const QString& value) {
-    settings.setValue(state::kSettingsApp, state::kSettingsSection, key, value);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::unique_ptr<platform::SerialPort> makeStoredSerialPort(const platform::SettingsStore* store) {
     return platform::makeSerialPort(store, state::kSettingsApp);
@@ -38,15 +32,15 @@ void readShowFS200(const platform::SettingsStore& store, state::RunState& run) {
 }
 
 void storeComPort(platform::SettingsStore& settings, std::int32_t port) {
-    store(settings, QStringLiteral("ComPort2"), common::strText(port));
+    state::storeOption(settings, QStringLiteral("ComPort2"), common::strText(port));
 }
 
 void storeUseScomm(platform::SettingsStore& settings, bool on) {
-    store(settings, QStringLiteral("UseScomm"), common::boolText(on));
+    state::storeOption(settings, QStringLiteral("UseScomm"), common::boolText(on));
 }
 
 void storeShowFS200(platform::SettingsStore& settings, bool shown) {
-    store(settings, QStringLiteral("ShowFS200"), common::boolText(shown));
+    state::storeOption(settings, QStringLiteral("ShowFS200"), common::boolText(shown));
 }
 
 }  // namespace spectrograph::acquisition

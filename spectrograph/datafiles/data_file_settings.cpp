@@ -14,10 +14,6 @@ const QString kLogSavedFiles = QStringLiteral("LogSavedFiles");
 const QString kSupportDir = QStringLiteral("SupportDir");
 const QString kDataDirectory = QStringLiteral("DataDirectory");
 
-void store(platform::SettingsStore& settings, const QString& key, const QString& value) {
-    settings.setValue(state::kSettingsApp, state::kSettingsSection, key, value);
-}
-
 }  // namespace
 
 void readAppendLocal(const platform::SettingsStore& store, state::ShellOptions& options) {
@@ -25,7 +21,7 @@ void readAppendLocal(const platform::SettingsStore& store, state::ShellOptions& 
 }
 
 void storeAppendLocal(platform::SettingsStore& settings, bool on) {
-    store(settings, kAppendLocal, common::boolText(on));
+    state::storeOption(settings, kAppendLocal, common::boolText(on));
 }
 
 void readLogSavedFiles(const platform::SettingsStore& store, state::ShellOptions& options) {
@@ -33,7 +29,7 @@ void readLogSavedFiles(const platform::SettingsStore& store, state::ShellOptions
 }
 
 void storeLogSavedFiles(platform::SettingsStore& settings, bool on) {
-    store(settings, kLogSavedFiles, common::boolText(on));
+    state::storeOption(settings, kLogSavedFiles, common::boolText(on));
 }
 
 void readFolderSettings(const platform::SettingsStore& store, state::ShellOptions& options) {
@@ -43,11 +39,11 @@ void readFolderSettings(const platform::SettingsStore& store, state::ShellOption
 }
 
 void storeSupportDir(platform::SettingsStore& settings, const QString& folder) {
-    store(settings, kSupportDir, folder);
+    state::storeOption(settings, kSupportDir, folder);
 }
 
 void storeDataDirectory(platform::SettingsStore& settings, const QString& folder) {
-    store(settings, kDataDirectory, folder);
+    state::storeOption(settings, kDataDirectory, folder);
 }
 
 }  // namespace spectrograph::datafiles

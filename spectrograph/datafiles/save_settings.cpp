@@ -13,10 +13,6 @@ const QString kSaveOnConnect = QStringLiteral("SaveOnConnect");
 const QString kSaveOnDemand = QStringLiteral("SaveOnDemand");
 const QString kSnapShot = QStringLiteral("SnapShot");
 
-void store(platform::SettingsStore& settings, const QString& key, const QString& value) {
-    settings.setValue(state::kSettingsApp, state::kSettingsSection, key, value);
-}
-
 }  // namespace
 
 void readSaveSwitches(const platform::SettingsStore& store, state::ShellOptions& options) {
@@ -26,11 +22,11 @@ void readSaveSwitches(const platform::SettingsStore& store, state::ShellOptions&
 }
 
 void storeSaveOnConnect(platform::SettingsStore& settings, bool on) {
-    store(settings, kSaveOnConnect, common::boolText(on));
+    state::storeOption(settings, kSaveOnConnect, common::boolText(on));
 }
 
 void storeSaveOnDemand(platform::SettingsStore& settings, bool on) {
-    store(settings, kSaveOnDemand, common::boolText(on));
+    state::storeOption(settings, kSaveOnDemand, common::boolText(on));
 }
 
 void readSnapShotChoice(const platform::SettingsStore& store, state::ShellOptions& options) {
@@ -40,7 +36,7 @@ void readSnapShotChoice(const platform::SettingsStore& store, state::ShellOption
 }
 
 void storeSnapShotChoice(platform::SettingsStore& settings, int choice) {
-    store(settings, kSnapShot, QString::number(choice));
+    state::storeOption(settings, kSnapShot, QString::number(choice));
 }
 
 }  // namespace spectrograph::datafiles

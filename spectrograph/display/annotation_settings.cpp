@@ -3,18 +3,11 @@
 #include "common/number_text.h"
 #include "platform/settings_store.h"
 #include "spectrograph/state/option_reader.h"
-#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::display {
 
-namespace {
-
-void storeSetting(platform::SettingsStore& store, const QString& key, const QString& value) {
-    store.setValue(state::kSettingsApp, state::kSettingsSection, key, value);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void readAnnotationSettings(const platform::SettingsStore& store, state::ShellOptions& o) {
     const state::OptionReader reader(store);
@@ -36,25 +29,25 @@ bool readHideBetweenEntries(const platform::SettingsStore& store) {
 }
 
 void storeShowAnnotations(platform::SettingsStore& store, bool show) {
-    storeSetting(store, QStringLiteral("ShowAnnotations"), common::boolText(show));
+    state::storeOption(store, QStringLiteral("ShowAnnotations"), common::boolText(show));
 }
 
 void storeAnnotationFont(platform::SettingsStore& store, const state::ShellOptions& o) {
-    storeSetting(store, QStringLiteral("AnnotationFontBold"), o.AnnotationFontBold);
-    storeSetting(store, QStringLiteral("AnnotationFontItalic"), o.AnnotationFontItalic);
-    storeSetting(store, QStringLiteral("AnnotationFontName"), o.AnnotationFontName);
-    storeSetting(store, QStringLiteral("AnnotationFontSize"), o.AnnotationFontSize);
-    storeSetting(store, QStringLiteral("AnnotationFontStrikethru"), o.AnnotationFontStrikethru);
-    storeSetting(store, QStringLiteral("AnnotationFontUnderline"), o.AnnotationFontUnderline);
+    state::storeOption(store, QStringLiteral("AnnotationFontBold"), o.AnnotationFontBold);
+    state::storeOption(store, QStringLiteral("AnnotationFontItalic"), o.AnnotationFontItalic);
+    state::storeOption(store, QStringLiteral("AnnotationFontName"), o.AnnotationFontName);
+    state::storeOption(store, QStringLiteral("AnnotationFontSize"), o.AnnotationFontSize);
+    state::storeOption(store, QStringLiteral("AnnotationFontStrikethru"), o.AnnotationFontStrikethru);
+    state::storeOption(store, QStringLiteral("AnnotationFontUnderline"), o.AnnotationFontUnderline);
 }
 
 void storeAnnotationColour(platform::SettingsStore& store, const QString& colourNumber) {
-    storeSetting(store, QStringLiteral("AnnotationColor"), colourNumber);
+    state::storeOption(store, QStringLiteral("AnnotationColor"), colourNumber);
 }
 
 void storeHideBetweenEntries(platform::SettingsStore& store, bool hide) {
-    storeSetting(store, QStringLiteral("HideBetweenEntries"),
-                 hide ? QStringLiteral("1") : QStringLiteral("0"));
+    state::storeOption(store, QStringLiteral("HideBetweenEntries"),
+                       hide ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 }  // namespace spectrograph::display

@@ -2,7 +2,6 @@
 
 #include "platform/settings_store.h"
 #include "spectrograph/state/option_reader.h"
-#include "spectrograph/state/settings_title.h"
 
 namespace spectrograph::display {
 
@@ -21,8 +20,8 @@ QString readBannerText(const platform::SettingsStore& store, int banner) {
 }
 
 void storeBannerTexts(platform::SettingsStore& store, const QString& top, const QString& bottom) {
-    store.setValue(state::kSettingsApp, state::kSettingsSection, bannerKey(0), top);
-    store.setValue(state::kSettingsApp, state::kSettingsSection, bannerKey(1), bottom);
+    state::storeOption(store, bannerKey(0), top);
+    state::storeOption(store, bannerKey(1), bottom);
 }
 
 }  // namespace spectrograph::display

@@ -17,10 +17,6 @@ QString gainKey(int chart) {
     return chart == 1 ? QStringLiteral("ColorGain") : QStringLiteral("ColorGain2");
 }
 
-void storeSetting(platform::SettingsStore& store, const QString& key, const QString& value) {
-    store.setValue(state::kSettingsApp, state::kSettingsSection, key, value);
-}
-
 void storeStation(platform::SettingsStore& store, const QString& home, const QString& key,
                   const QString& value) {
     if (home.isEmpty())
@@ -68,15 +64,15 @@ void storeColourGain(platform::SettingsStore& store, const QString& home, int ch
 }
 
 void storeLinkControls(platform::SettingsStore& store, bool linked) {
-    storeSetting(store, QStringLiteral("LinkControls"), common::boolText(linked));
+    state::storeOption(store, QStringLiteral("LinkControls"), common::boolText(linked));
 }
 
 void storeColourProcess(platform::SettingsStore& store, int process) {
-    storeSetting(store, QStringLiteral("ColorProcess"), QString::number(process));
+    state::storeOption(store, QStringLiteral("ColorProcess"), QString::number(process));
 }
 
 void storeColourFile(platform::SettingsStore& store, const QString& path) {
-    storeSetting(store, QStringLiteral("ColorFileName"), path);
+    state::storeOption(store, QStringLiteral("ColorFileName"), path);
 }
 
 }  // namespace spectrograph::display

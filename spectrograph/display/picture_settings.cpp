@@ -2,7 +2,6 @@
 
 #include "platform/settings_store.h"
 #include "spectrograph/state/option_reader.h"
-#include "spectrograph/state/settings_title.h"
 
 namespace spectrograph::display {
 
@@ -13,7 +12,7 @@ QString readPictureFormat(const platform::SettingsStore& store) {
 }
 
 void storePictureFormat(platform::SettingsStore& store, const QString& format) {
-    store.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("PicFormat"), format);
+    state::storeOption(store, QStringLiteral("PicFormat"), format);
 }
 
 }  // namespace spectrograph::display

@@ -3,17 +3,10 @@
 #include "common/number_text.h"
 #include "platform/settings_store.h"
 #include "spectrograph/state/option_reader.h"
-#include "spectrograph/state/settings_title.h"
 
 namespace spectrograph::display {
 
-namespace {
-
-void storeSetting(platform::SettingsStore& store, const QString& key, const QString& value) {
-    store.setValue(state::kSettingsApp, state::kSettingsSection, key, value);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 StoredChartView StoredChartView::read(const platform::SettingsStore& store) {
     const state::OptionReader reader(store);
@@ -28,27 +21,27 @@ StoredChartView StoredChartView::read(const platform::SettingsStore& store) {
 }
 
 void storeDisplayedSweeps(platform::SettingsStore& store, std::int32_t sweeps) {
-    storeSetting(store, QStringLiteral("SW"), QString::number(sweeps));
+    state::storeOption(store, QStringLiteral("SW"), QString::number(sweeps));
 }
 
 void storeFrequencyFormat(platform::SettingsStore& store, const QString& format) {
-    storeSetting(store, QStringLiteral("FrqFormat"), format);
+    state::storeOption(store, QStringLiteral("FrqFormat"), format);
 }
 
 void storeShowMilliseconds(platform::SettingsStore& store, bool show) {
-    storeSetting(store, QStringLiteral("ShowMilliseconds"), common::boolText(show));
+    state::storeOption(store, QStringLiteral("ShowMilliseconds"), common::boolText(show));
 }
 
 void storeHideLowerDisplay(platform::SettingsStore& store, bool hide) {
-    storeSetting(store, QStringLiteral("HideLowerDisplay"), common::boolText(hide));
+    state::storeOption(store, QStringLiteral("HideLowerDisplay"), common::boolText(hide));
 }
 
 void storeNoDisplay(platform::SettingsStore& store, bool off) {
-    storeSetting(store, QStringLiteral("NoDisplay"), common::boolText(off));
+    state::storeOption(store, QStringLiteral("NoDisplay"), common::boolText(off));
 }
 
 void storeSpectraToAverage(platform::SettingsStore& store, double sweeps) {
-    storeSetting(store, QStringLiteral("Bavg"), common::plainText(sweeps).trimmed());
+    state::storeOption(store, QStringLiteral("Bavg"), common::plainText(sweeps).trimmed());
 }
 
 }  // namespace spectrograph::display

@@ -3,7 +3,6 @@
 #include "common/number_text.h"
 #include "platform/settings_store.h"
 #include "spectrograph/state/option_reader.h"
-#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::instruments {
@@ -11,12 +10,7 @@ namespace spectrograph::instruments {
 namespace {
 
 double numberOf(const platform::SettingsStore& store, const char* key, const char* fallback) {
-    return common::val(store.value(state::kSettingsApp, state::kSettingsSection, QString::fromLatin1(key),
-                                   QString::fromLatin1(fallback)));
-}
-
-void store(platform::SettingsStore& settings, const char* key, const QString& value) {
-    settings.setValue(state::kSettingsApp, state::kSettingsSection, QString::fromLatin1(key), value);
+    return common::val(state::storedOption(store, QString::fromLatin1(key), QString::fromLatin1(fallback)));
 }
 
 }  // namespace
@@ -44,28 +38,28 @@ double storedStepDuration(const platform::SettingsStore& store) {
 }
 
 void storeRunDelayedCal(platform::SettingsStore& settings, bool on) {
-    store(settings, "RunDelayedCal", on ? QStringLiteral("1") : QStringLiteral("0"));
+    state::storeOption(settings, "RunDelayedCal", on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void storeCalDelay(platform::SettingsStore& settings, const QString& typed) {
-    store(settings, "CalDelay", typed);
+    state::storeOption(settings, "CalDelay", typed);
 }
 
 void storeCalLoss(platform::SettingsStore& settings, double lossDb) {
-    store(settings, "CalLoss", common::strText(lossDb));
+    state::storeOption(settings, "CalLoss", common::strText(lossDb));
 }
 
 void storeStepDuration(platform::SettingsStore& settings, double seconds) {
-    store(settings, "CalStepDuration", common::strText(seconds));
+    state::storeOption(settings, "CalStepDuration", common::strText(seconds));
 }
 
 void storeCalibratorPort(platform::SettingsStore& settings, int port) {
-    store(settings, "BRASKCalComPort", common::strText(port));
+    state::storeOption(settings, "BRASKCalComPort", common::strText(port));
 }
 
 void storeCalibratorAddress(platform::SettingsStore& settings, const state::ShellOptions& o) {
-    store(settings, "CAL_IP", o.CAL_IP);
-    store(settings, "CAL_PORT", QString::number(o.CAL_PORT));
+    state::storeOption(settings, "CAL_IP", o.CAL_IP);
+    state::storeOption(settings, "CAL_PORT", QString::number(o.CAL_PORT));
 }
 
 }  // namespace spectrograph::instruments

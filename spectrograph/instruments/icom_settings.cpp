@@ -5,24 +5,14 @@
 #include "spectrograph/instruments/civ_protocol.h"
 #include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/run_state.h"
-#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::instruments {
 
 namespace {
 
-QString option(const platform::SettingsStore& store, const char* key, const char* fallback) {
-    return store.value(state::kSettingsApp, state::kSettingsSection, QString::fromLatin1(key),
-                       QString::fromLatin1(fallback));
-}
-
 double numberOf(const platform::SettingsStore& store, const char* key, const char* fallback) {
-    return common::val(option(store, key, fallback));
-}
-
-void store(platform::SettingsStore& settings, const char* key, const QString& value) {
-    settings.setValue(state::kSettingsApp, state::kSettingsSection, QString::fromLatin1(key), value);
+    return common::val(state::storedOption(store, key, fallback));
 }
 
 }  // namespace
@@ -36,15 +26,15 @@ void readTrackReceiver(const platform::SettingsStore& store, state::ShellOptions
 }
 
 void storeTuneMode(platform::SettingsStore& settings, bool on) {
-    store(settings, "TuneMode", common::boolText(on));
+    state::storeOption(settings, "TuneMode", common::boolText(on));
 }
 
 void storeTrackReceiver(platform::SettingsStore& settings, bool on) {
-    store(settings, "TrackF", common::boolText(on));
+    state::storeOption(settings, "TrackF", common::boolText(on));
 }
 
 char storedIcomModel(const platform::SettingsStore& store) {
-    const QString id = option(store, "RCVid", "Z");
+    const QString id = state::storedOption(store, "RCVid", "Z");
     return id.isEmpty() ? civ::kR75 : id.at(0).toLatin1();
 }
 
@@ -70,27 +60,27 @@ std::int16_t storedIcomVolume(const platform::SettingsStore& store) {
 }
 
 void storeIcomModel(platform::SettingsStore& settings, char model) {
-    store(settings, "RCVid", QString(QLatin1Char(model)));
+    state::storeOption(settings, "RCVid", QString(QLatin1Char(model)));
 }
 
 void storeIcomPort(platform::SettingsStore& settings, int port) {
-    store(settings, "RcvrComPort", common::strText(port));
+    state::storeOption(settings, "RcvrComPort", common::strText(port));
 }
 
 void storeTuneStep(platform::SettingsStore& settings, const QString& step) {
-    store(settings, "TuneInc", step);
+    state::storeOption(settings, "TuneInc", step);
 }
 
 void storeNoiseBlanker(platform::SettingsStore& settings, int state) {
-    store(settings, "NB", common::strText(state));
+    state::storeOption(settings, "NB", common::strText(state));
 }
 
 void storeIcomVolume(platform::SettingsStore& settings, int volume) {
-    store(settings, "Volume", common::strText(volume));
+    state::storeOption(settings, "Volume", common::strText(volume));
 }
 
 void storeIcomPowerOn(platform::SettingsStore& settings) {
-    store(settings, "R8500on", common::boolText(true));
+    state::storeOption(settings, "R8500on", common::boolText(true));
 }
 
 }  // namespace spectrograph::instruments

@@ -4,15 +4,14 @@
 
 #include "common/number_text.h"
 #include "platform/settings_store.h"
-#include "spectrograph/state/settings_title.h"
+#include "spectrograph/state/option_reader.h"
 
 namespace spectrograph::instruments {
 
 namespace {
 
 double numberOf(const platform::SettingsStore& store, const char* key, const char* fallback) {
-    return common::val(store.value(state::kSettingsApp, state::kSettingsSection, QString::fromLatin1(key),
-                                   QString::fromLatin1(fallback)));
+    return common::val(state::storedOption(store, QString::fromLatin1(key), QString::fromLatin1(fallback)));
 }
 
 int wholeOf(const platform::SettingsStore& store, const char* key, const char* fallback) {
@@ -21,8 +20,7 @@ int wholeOf(const platform::SettingsStore& store, const char* key, const char* f
 }
 
 void store(platform::SettingsStore& settings, const char* key, double value) {
-    settings.setValue(state::kSettingsApp, state::kSettingsSection, QString::fromLatin1(key),
-                      common::strText(value));
+    state::storeOption(settings, QString::fromLatin1(key), common::strText(value));
 }
 
 }  // namespace

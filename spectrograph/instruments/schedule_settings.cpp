@@ -4,18 +4,11 @@
 #include "platform/settings_store.h"
 #include "spectrograph/network/connection_settings.h"
 #include "spectrograph/state/option_reader.h"
-#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::instruments {
 
-namespace {
-
-void store(platform::SettingsStore& settings, const QString& key, const QString& value) {
-    settings.setValue(state::kSettingsApp, state::kSettingsSection, key, value);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void readScheduleSettings(const platform::SettingsStore& store, state::ShellOptions& o) {
     const state::OptionReader reader(store);
@@ -28,12 +21,12 @@ void readScheduleSettings(const platform::SettingsStore& store, state::ShellOpti
 }
 
 void storeReportScheduleParams(platform::SettingsStore& settings, const state::ShellOptions& o) {
-    store(settings, QStringLiteral("DorvaneStartOffset"), common::strText(o.DorvaneStartOffset));
-    store(settings, QStringLiteral("DorvaneEndOffset"), common::strText(o.DorvaneEndOffset));
+    state::storeOption(settings, QStringLiteral("DorvaneStartOffset"), common::strText(o.DorvaneStartOffset));
+    state::storeOption(settings, QStringLiteral("DorvaneEndOffset"), common::strText(o.DorvaneEndOffset));
     storeReportFile(settings, o.DorvaneFileName);
     storeReportShell(settings, o.DorvaneShell);
     network::storeClientScheduleDisconnect(settings, o.ClientScheduleDisconnect);
-    store(settings, QStringLiteral("SaveOnSchedules"), common::boolText(o.SaveOnSchedules));
+    state::storeOption(settings, QStringLiteral("SaveOnSchedules"), common::boolText(o.SaveOnSchedules));
 }
 
 void readSaveOnSchedules(const platform::SettingsStore& store, state::ShellOptions& o) {
@@ -42,19 +35,19 @@ void readSaveOnSchedules(const platform::SettingsStore& store, state::ShellOptio
 }
 
 void storeReportFile(platform::SettingsStore& settings, const QString& path) {
-    store(settings, QStringLiteral("DorvaneFileName"), path);
+    state::storeOption(settings, QStringLiteral("DorvaneFileName"), path);
 }
 
 void storeReportShell(platform::SettingsStore& settings, const QString& path) {
-    store(settings, QStringLiteral("DorvaneShell"), path);
+    state::storeOption(settings, QStringLiteral("DorvaneShell"), path);
 }
 
 void storeReportScheduleArmed(platform::SettingsStore& settings, bool armed) {
-    store(settings, QStringLiteral("DorvaneDoSchedule"), common::boolText(armed));
+    state::storeOption(settings, QStringLiteral("DorvaneDoSchedule"), common::boolText(armed));
 }
 
 void storeScheduleTableFile(platform::SettingsStore& settings, const QString& path) {
-    store(settings, QStringLiteral("SchedFileName"), path);
+    state::storeOption(settings, QStringLiteral("SchedFileName"), path);
 }
 
 }  // namespace spectrograph::instruments

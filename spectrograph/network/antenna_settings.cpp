@@ -17,13 +17,13 @@ void readAntennaIp(const platform::SettingsStore& store, state::ShellOptions& o)
 }
 
 void storeAntennaIp(platform::SettingsStore& store, const QString& ip) {
-    store.setValue(state::kSettingsApp, state::kSettingsSection, kIpKey, ip);
+    state::storeOption(store, kIpKey, ip);
 }
 
 std::optional<QString> storedPlainAntennaPassword(const platform::SettingsStore& store) {
     if (!store.contains(state::kSettingsApp, state::kSettingsSection, kPlainPasswordKey))
         return std::nullopt;
-    return store.value(state::kSettingsApp, state::kSettingsSection, kPlainPasswordKey);
+    return state::storedOption(store, kPlainPasswordKey);
 }
 
 void removePlainAntennaPassword(platform::SettingsStore& store) {

@@ -3,7 +3,6 @@
 #include "common/number_text.h"
 #include "platform/settings_store.h"
 #include "spectrograph/state/option_reader.h"
-#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::network {
@@ -12,10 +11,6 @@ namespace {
 
 const QString kDefaultRemoteIP = QStringLiteral("192.0.2.10");
 const QString kDefaultServerPort = QStringLiteral("3627");
-
-void store(platform::SettingsStore& settings, const QString& key, const QString& value) {
-    settings.setValue(state::kSettingsApp, state::kSettingsSection, key, value);
-}
 
 }  // namespace
 
@@ -38,7 +33,7 @@ void readInternetAddress(const platform::SettingsStore& store, state::ShellOptio
 }
 
 void storeClientScheduleDisconnect(platform::SettingsStore& settings, bool on) {
-    store(settings, QStringLiteral("ClientScheduleDisconnect"), common::boolText(on));
+    state::storeOption(settings, QStringLiteral("ClientScheduleDisconnect"), common::boolText(on));
 }
 
 void readClientScheduleDisconnect(const platform::SettingsStore& store, state::ShellOptions& o) {
@@ -53,21 +48,21 @@ void readManualServer(const platform::SettingsStore& store, state::ShellOptions&
 }
 
 void storeLocalAddress(platform::SettingsStore& settings, const QString& lanIp, const QString& portText) {
-    store(settings, QStringLiteral("LocalIP"), lanIp);
-    store(settings, QStringLiteral("LocalServerPort"), portText);
+    state::storeOption(settings, QStringLiteral("LocalIP"), lanIp);
+    state::storeOption(settings, QStringLiteral("LocalServerPort"), portText);
 }
 
 void storeInternetIp(platform::SettingsStore& settings, const QString& ip) {
-    store(settings, QStringLiteral("InternetIP"), ip);
+    state::storeOption(settings, QStringLiteral("InternetIP"), ip);
 }
 
 void storeCheckIp(platform::SettingsStore& settings, bool check) {
-    store(settings, QStringLiteral("CheckIP"), common::boolText(check));
+    state::storeOption(settings, QStringLiteral("CheckIP"), common::boolText(check));
 }
 
 void storeManualServer(platform::SettingsStore& settings, const QString& ip, int port) {
-    store(settings, QStringLiteral("ManualIP"), ip);
-    store(settings, QStringLiteral("ManualPort"), QString::number(port));
+    state::storeOption(settings, QStringLiteral("ManualIP"), ip);
+    state::storeOption(settings, QStringLiteral("ManualPort"), QString::number(port));
 }
 
 }  // namespace spectrograph::network

@@ -3,18 +3,11 @@
 #include "common/number_text.h"
 #include "platform/settings_store.h"
 #include "spectrograph/state/option_reader.h"
-#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::network {
 
-namespace {
-
-void store(platform::SettingsStore& settings, const QString& key, const QString& value) {
-    settings.setValue(state::kSettingsApp, state::kSettingsSection, key, value);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void readJisRequest(const platform::SettingsStore& store, state::ShellOptions& o) {
     const state::OptionReader reader(store);
@@ -29,13 +22,13 @@ void readJisStreamOn(const platform::SettingsStore& store, state::ShellOptions& 
 }
 
 void storeJisRequest(platform::SettingsStore& settings, const state::ShellOptions& o) {
-    store(settings, QStringLiteral("JISrequest"), o.JISrequest);
-    store(settings, QStringLiteral("ShowJISinBanner"), common::boolText(o.ShowJISinBanner));
-    store(settings, QStringLiteral("AnnotateJISdata"), common::boolText(o.AnnotateJISdata));
+    state::storeOption(settings, QStringLiteral("JISrequest"), o.JISrequest);
+    state::storeOption(settings, QStringLiteral("ShowJISinBanner"), common::boolText(o.ShowJISinBanner));
+    state::storeOption(settings, QStringLiteral("AnnotateJISdata"), common::boolText(o.AnnotateJISdata));
 }
 
 void storeJisStreamOn(platform::SettingsStore& settings, bool on) {
-    store(settings, QStringLiteral("ConnectToJISstream"), common::boolText(on));
+    state::storeOption(settings, QStringLiteral("ConnectToJISstream"), common::boolText(on));
 }
 
 }  // namespace spectrograph::network

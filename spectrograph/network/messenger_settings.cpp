@@ -3,18 +3,11 @@
 #include "common/number_text.h"
 #include "platform/settings_store.h"
 #include "spectrograph/state/option_reader.h"
-#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::network {
 
-namespace {
-
-void store(platform::SettingsStore& settings, const QString& key, const QString& value) {
-    settings.setValue(state::kSettingsApp, state::kSettingsSection, key, value);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void readMessengerLink(const platform::SettingsStore& store, state::ShellOptions& o) {
     const state::OptionReader reader(store);
@@ -25,9 +18,9 @@ void readMessengerLink(const platform::SettingsStore& store, state::ShellOptions
 
 void storeMessengerLink(platform::SettingsStore& settings, const QString& portText, const QString& ip,
                         std::int16_t send) {
-    store(settings, QStringLiteral("HVMPort"), portText);
-    store(settings, QStringLiteral("HVMIP"), ip);
-    store(settings, QStringLiteral("SendFtoHV"), common::strText(send));
+    state::storeOption(settings, QStringLiteral("HVMPort"), portText);
+    state::storeOption(settings, QStringLiteral("HVMIP"), ip);
+    state::storeOption(settings, QStringLiteral("SendFtoHV"), common::strText(send));
 }
 
 }  // namespace spectrograph::network

@@ -5,22 +5,11 @@
 #include "spectrograph/acquisition/run_settings.h"
 #include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/run_state.h"
-#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::network {
 
-namespace {
-
-QString stored(const platform::SettingsStore& store, const QString& key, const QString& def) {
-    return store.value(state::kSettingsApp, state::kSettingsSection, key, def);
-}
-
-void store(platform::SettingsStore& settings, const QString& key, const QString& value) {
-    settings.setValue(state::kSettingsApp, state::kSettingsSection, key, value);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void readOperatingMode(const platform::SettingsStore& store, state::RunState& run) {
     state::OptionReader(store).int32(QStringLiteral("OpMode"), QStringLiteral("1"), run.OpMode);
@@ -36,7 +25,8 @@ void readServerAutoStart(const platform::SettingsStore& store, state::ShellOptio
 }
 
 bool storedRemoteControlAllowed(const platform::SettingsStore& store) {
-    const QString allow = stored(store, QStringLiteral("AllowRemoteControl"), common::boolText(false));
+    const QString allow =
+        state::storedOption(store, QStringLiteral("AllowRemoteControl"), common::boolText(false));
     return allow.trimmed().compare(common::boolText(true), Qt::CaseInsensitive) == 0;
 }
 
@@ -49,15 +39,15 @@ double storedReceiver(const platform::SettingsStore& store, int defaultReceiver)
 }
 
 void storeOperatingMode(platform::SettingsStore& settings, std::int32_t code) {
-    store(settings, QStringLiteral("OpMode"), common::strText(code));
+    state::storeOption(settings, QStringLiteral("OpMode"), common::strText(code));
 }
 
 void storeMaxClients(platform::SettingsStore& settings, std::int16_t count) {
-    store(settings, QStringLiteral("MaxClients"), QString::number(count));
+    state::storeOption(settings, QStringLiteral("MaxClients"), QString::number(count));
 }
 
 void storeServerAutoStart(platform::SettingsStore& settings, bool on) {
-    store(settings, QStringLiteral("ServerAutoStart"), common::boolText(on));
+    state::storeOption(settings, QStringLiteral("ServerAutoStart"), common::boolText(on));
 }
 
 }  // namespace spectrograph::network

@@ -3,18 +3,11 @@
 #include "common/number_text.h"
 #include "platform/settings_store.h"
 #include "spectrograph/state/option_reader.h"
-#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::network {
 
-namespace {
-
-void store(platform::SettingsStore& settings, const QString& key, const QString& value) {
-    settings.setValue(state::kSettingsApp, state::kSettingsSection, key, value);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void readPublisherAddresses(const platform::SettingsStore& store, state::ShellOptions& o) {
     const state::OptionReader reader(store);
@@ -32,11 +25,11 @@ void readShowPublisher(const platform::SettingsStore& store, state::ShellOptions
 }
 
 void storeMakePublic(platform::SettingsStore& settings, bool on) {
-    store(settings, QStringLiteral("MakePublic"), common::boolText(on));
+    state::storeOption(settings, QStringLiteral("MakePublic"), common::boolText(on));
 }
 
 void storeShowPublisher(platform::SettingsStore& settings, bool on) {
-    store(settings, QStringLiteral("ShowPublisher"), common::boolText(on));
+    state::storeOption(settings, QStringLiteral("ShowPublisher"), common::boolText(on));
 }
 
 }  // namespace spectrograph::network

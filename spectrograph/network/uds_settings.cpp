@@ -16,14 +16,6 @@ const QString kIP = QStringLiteral("IP");
 const QString kPort = QStringLiteral("Port");
 const QString kGenerateTimeStamps = QStringLiteral("GenerateTimeStamps");
 
-QString stored(const platform::SettingsStore& store, const QString& key, const QString& def) {
-    return store.value(state::kSettingsApp, state::kSettingsSection, key, def);
-}
-
-void store(platform::SettingsStore& settings, const QString& key, const QString& value) {
-    settings.setValue(state::kSettingsApp, state::kSettingsSection, key, value);
-}
-
 }  // namespace
 
 std::optional<int> udsInt16(const QString& text) {
@@ -39,17 +31,17 @@ std::optional<int> udsInt16(const QString& text) {
 
 UdsLinkSettings UdsLinkSettings::read(const platform::SettingsStore& store) {
     UdsLinkSettings s;
-    s.IP = stored(store, kIP, QStringLiteral("127.0.0.1"));
-    s.Port = udsInt16(stored(store, kPort, QStringLiteral("1377")));
+    s.IP = state::storedOption(store, kIP, QStringLiteral("127.0.0.1"));
+    s.Port = udsInt16(state::storedOption(store, kPort, QStringLiteral("1377")));
     s.GenerateTimeStamps =
-        stored(store, kGenerateTimeStamps, common::boolText(false)) != common::boolText(false);
+        state::storedOption(store, kGenerateTimeStamps, common::boolText(false)) != common::boolText(false);
     return s;
 }
 
 void UdsLinkSettings::write(platform::SettingsStore& settings) const {
-    store(settings, kIP, IP);
-    store(settings, kPort, common::strText(Port.value_or(0)));
-    store(settings, kGenerateTimeStamps, common::boolText(GenerateTimeStamps));
+    state::storeOption(settings, kIP, IP);
+    state::storeOption(settings, kPort, common::strText(Port.value_or(0)));
+    state::storeOption(settings, kGenerateTimeStamps, common::boolText(GenerateTimeStamps));
 }
 
 void readUdsChannelChoice(const platform::SettingsStore& store, state::ShellOptions& o) {
@@ -64,15 +56,15 @@ void readActAsUds(const platform::SettingsStore& store, state::ShellOptions& o) 
 }
 
 void storeUdsChannel(platform::SettingsStore& settings, const QString& channelText) {
-    store(settings, QStringLiteral("HalvikUDSchannel"), channelText);
+    state::storeOption(settings, QStringLiteral("HalvikUDSchannel"), channelText);
 }
 
 void storeActAsUds(platform::SettingsStore& settings, bool on) {
-    store(settings, QStringLiteral("ActAsHalvikUDS"), common::boolText(on));
+    state::storeOption(settings, QStringLiteral("ActAsHalvikUDS"), common::boolText(on));
 }
 
 void storeUdsUseAverage(platform::SettingsStore& settings, bool useAverage) {
-    store(settings, QStringLiteral("HalvikUDSuseAverage"), common::boolText(useAverage));
+    state::storeOption(settings, QStringLiteral("HalvikUDSuseAverage"), common::boolText(useAverage));
 }
 
 }  // namespace spectrograph::network

@@ -12,8 +12,7 @@ void readClockSettings(const platform::SettingsStore& store, state::ShellOptions
 }
 
 void storeSynchOnRun(platform::SettingsStore& store, std::int16_t synch) {
-    store.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("SynchOnRun"),
-                   QString::number(synch));
+    state::storeOption(store, QStringLiteral("SynchOnRun"), QString::number(synch));
 }
 
 QString storedSntpServer(const platform::SettingsStore& store) {

@@ -4,7 +4,6 @@
 #include "platform/settings_store.h"
 #include "spectrograph/acquisition/run_settings.h"
 #include "spectrograph/state/option_reader.h"
-#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::shell {
@@ -12,10 +11,6 @@ namespace spectrograph::shell {
 namespace {
 
 const QString kDefaultPubCaption = QStringLiteral("<LOC>  <ANT>  <POL1>  <POL2>");
-
-void store(platform::SettingsStore& settings, const QString& key, const QString& value) {
-    settings.setValue(state::kSettingsApp, state::kSettingsSection, key, value);
-}
 
 }  // namespace
 
@@ -51,35 +46,35 @@ QString storedPubCaption(const platform::SettingsStore& store) {
 }
 
 void storeTimeZone(platform::SettingsStore& settings, bool detect, double hours) {
-    store(settings, QStringLiteral("DetectTZ"), common::boolText(detect));
-    store(settings, QStringLiteral("TZ"), common::plainText(hours));
+    state::storeOption(settings, QStringLiteral("DetectTZ"), common::boolText(detect));
+    state::storeOption(settings, QStringLiteral("TZ"), common::plainText(hours));
 }
 
 void storeObserverAndPlace(platform::SettingsStore& settings, const state::ShellOptions& o) {
-    store(settings, QStringLiteral("Observer"), o.Observer);
-    store(settings, QStringLiteral("Observatory"), o.ObservatoryName);
-    store(settings, QStringLiteral("HOME"), o.HOME);
-    store(settings, QStringLiteral("Location"), o.LocationName);
+    state::storeOption(settings, QStringLiteral("Observer"), o.Observer);
+    state::storeOption(settings, QStringLiteral("Observatory"), o.ObservatoryName);
+    state::storeOption(settings, QStringLiteral("HOME"), o.HOME);
+    state::storeOption(settings, QStringLiteral("Location"), o.LocationName);
 }
 
 void storeAntenna(platform::SettingsStore& settings, const state::ShellOptions& o) {
-    store(settings, QStringLiteral("sAntennaType"), o.sAntennaType);
-    store(settings, QStringLiteral("sAntennaPolarization1"), o.sAntennaPolarization1);
-    store(settings, QStringLiteral("sAntennaPolarization0"), o.sAntennaPolarization0);
-    store(settings, QStringLiteral("sAntennaElevation"), common::strText(o.sAntennaElevation));
-    store(settings, QStringLiteral("sAntennaAzimuth"), common::strText(o.sAntennaAzimuth));
+    state::storeOption(settings, QStringLiteral("sAntennaType"), o.sAntennaType);
+    state::storeOption(settings, QStringLiteral("sAntennaPolarization1"), o.sAntennaPolarization1);
+    state::storeOption(settings, QStringLiteral("sAntennaPolarization0"), o.sAntennaPolarization0);
+    state::storeOption(settings, QStringLiteral("sAntennaElevation"), common::strText(o.sAntennaElevation));
+    state::storeOption(settings, QStringLiteral("sAntennaAzimuth"), common::strText(o.sAntennaAzimuth));
 }
 
 void storeLatitude(platform::SettingsStore& settings, double degrees) {
-    store(settings, QStringLiteral("sLat"), common::plainText(degrees));
+    state::storeOption(settings, QStringLiteral("sLat"), common::plainText(degrees));
 }
 
 void storeLongitude(platform::SettingsStore& settings, double degrees) {
-    store(settings, QStringLiteral("sLng"), common::plainText(degrees));
+    state::storeOption(settings, QStringLiteral("sLng"), common::plainText(degrees));
 }
 
 void storePubCaption(platform::SettingsStore& settings, const QString& caption) {
-    store(settings, QStringLiteral("PubCaption"), caption);
+    state::storeOption(settings, QStringLiteral("PubCaption"), caption);
 }
 
 void storeNotes(platform::SettingsStore& settings, const QString& notes) {

@@ -5,7 +5,6 @@
 #include "common/number_text.h"
 #include "platform/settings_store.h"
 #include "spectrograph/state/option_reader.h"
-#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::shell {
@@ -13,10 +12,6 @@ namespace spectrograph::shell {
 namespace {
 
 const QString kRecentPath = QStringLiteral("RecentPicFilePath");
-
-void store(platform::SettingsStore& settings, const QString& key, const QString& value) {
-    settings.setValue(state::kSettingsApp, state::kSettingsSection, key, value);
-}
 
 }  // namespace
 
@@ -39,10 +34,12 @@ void readRawOnlySettings(const platform::SettingsStore& store, state::ShellOptio
 }
 
 void storeAutoSaveDefaults(platform::SettingsStore& settings, const state::ShellOptions& o) {
-    const auto yesNo = [&](const QString& key, bool on) { store(settings, key, common::boolText(on)); };
+    const auto yesNo = [&](const QString& key, bool on) {
+        state::storeOption(settings, key, common::boolText(on));
+    };
     yesNo(QStringLiteral("SaveImageOnlyWithRawTop"), o.SaveImageOnlyWithRawTop);
     yesNo(QStringLiteral("SaveImageOnlyWithRawBottom"), o.SaveImageOnlyWithRawBottom);
-    store(settings, kRecentPath, o.RecentPicFilePath);
+    state::storeOption(settings, kRecentPath, o.RecentPicFilePath);
     yesNo(QStringLiteral("DoRecentTop"), o.DoRecentTop);
     yesNo(QStringLiteral("DoRecentBottom"), o.DoRecentBottom);
     yesNo(QStringLiteral("TopWithData"), o.TopWithData);

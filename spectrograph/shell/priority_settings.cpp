@@ -4,7 +4,6 @@
 
 #include "platform/settings_store.h"
 #include "spectrograph/state/option_reader.h"
-#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::shell {
@@ -14,8 +13,7 @@ void readPrioritySettings(const platform::SettingsStore& store, state::ShellOpti
 }
 
 void storePriority(platform::SettingsStore& store, std::int32_t priorityClass) {
-    store.setValue(state::kSettingsApp, state::kSettingsSection, QStringLiteral("Priority"),
-                   QString::number(priorityClass));
+    state::storeOption(store, QStringLiteral("Priority"), QString::number(priorityClass));
 }
 
 }  // namespace spectrograph::shell

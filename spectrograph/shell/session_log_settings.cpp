@@ -3,7 +3,6 @@
 #include "common/number_text.h"
 #include "platform/settings_store.h"
 #include "spectrograph/state/option_reader.h"
-#include "spectrograph/state/settings_title.h"
 #include "spectrograph/state/shell_options.h"
 
 namespace spectrograph::shell {
@@ -11,7 +10,7 @@ namespace spectrograph::shell {
 namespace {
 
 void store(platform::SettingsStore& settings, const QString& key, bool on) {
-    settings.setValue(state::kSettingsApp, state::kSettingsSection, key, common::boolText(on));
+    state::storeOption(settings, key, common::boolText(on));
 }
 
 }  // namespace

@@ -57,6 +57,16 @@ QString numberForStore(double value) {
     return common::plainText(value);
 }
 
+QString storedOption(const platform::SettingsStore& store, const QString& key, const QString& fallback,
+                     const QString& section) {
+    return store.value(kSettingsApp, section, key, fallback);
+}
+
+void storeOption(platform::SettingsStore& store, const QString& key, const QString& value,
+                 const QString& section) {
+    store.setValue(kSettingsApp, section, key, value);
+}
+
 OptionReader::OptionReader(const platform::SettingsStore& store, QString app)
     : m_store(store), m_app(std::move(app)) {}
 

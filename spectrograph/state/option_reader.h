@@ -28,6 +28,13 @@ std::optional<float> toSingle(const QString& text);
 // Number text as stored in settings: "." whatever the locale, no exponent for ordinary values.
 QString numberForStore(double value);
 
+// One option's stored text under the program's title, or fallback when none is stored.
+QString storedOption(const platform::SettingsStore& store, const QString& key,
+                     const QString& fallback = QString(), const QString& section = kSettingsSection);
+// Stores one option's text under the program's title.
+void storeOption(platform::SettingsStore& store, const QString& key, const QString& value,
+                 const QString& section = kSettingsSection);
+
 class OptionReader {
 public:
     explicit OptionReader(const platform::SettingsStore& store, QString app = kSettingsApp);
