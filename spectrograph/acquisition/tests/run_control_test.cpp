@@ -112,6 +112,13 @@ protected:
     void useKind(int kind) {
         settings.setValue(kApp, kSettings, QStringLiteral("Spec"), QString::number(kind));
     }
+    // The SDR-14 on its simulator as the run's receiver; the waits end at once.
+    void useSdr14(const platform::Clock& clock) {
+        build(clock, sdrWait);
+        sdr14 = std::make_unique<Sdr14Receiver>(run, ring, sdr, settings, log, sdrWait);
+        controller->setSdr14Receiver(sdr14.get());
+        useKind(2);
+    }
 
     QTemporaryDir dataDir;
     RunState run;
@@ -139,6 +146,9 @@ protected:
     PausesNoted pausing;
     std::unique_ptr<spectrograph::state::UtTime> ut;
     std::unique_ptr<RunController> controller;
+    InstantWait sdrWait{platform::WaitEnd::Deadline};
+    Sdr14Simulator sdr;
+    std::unique_ptr<Sdr14Receiver> sdr14;
 };
 
 // A stand-alone run on the simulated FS200 at the far end of a pty pair.
@@ -191,12 +201,8 @@ TEST_F(RunControlTest, SerialRunDrawsSweepsAndStopsTheReceiver) {
 
 TEST_F(RunControlTest, StartFailuresLeaveTheButtonUsableAndNoRun) {
     platform::SystemClock clock;
-    InstantWait wait{platform::WaitEnd::Deadline};
-    build(clock, wait);
-    Sdr14Simulator sdr;
     sdr.available = false;
-    Sdr14Receiver sdr14(run, ring, sdr, settings, log, wait);
-    controller->setSdr14Receiver(&sdr14);
+    useSdr14(clock);  // each case chooses its own kind
     const struct {
         int kind;
         int mode;
@@ -258,12 +264,7 @@ TEST_F(RunControlTest, ClientStartSendsItsRequestsFourSecondsApart) {
 
 TEST_F(RunControlTest, SdrRunStartsTheDeviceAndStopsIt) {
     platform::SystemClock clock;
-    InstantWait wait{platform::WaitEnd::Deadline};
-    build(clock, wait);
-    Sdr14Simulator sdr;
-    Sdr14Receiver sdr14(run, ring, sdr, settings, log, wait);
-    controller->setSdr14Receiver(&sdr14);
-    useKind(2);
+    useSdr14(clock);
     controller->cmdStart_Click();
     ASSERT_TRUE(run.Scanning);
     sdr.raiseDataReady();
@@ -290,12 +291,7 @@ TEST_F(RunControlTest, ARunTakesItsBandFromTheBoxesAndStoresTheirTexts) {
         {"19,75", "29,5", 19.75e6, 29.5e6, "Low F 19,75 MHz"},
     };
     platform::SystemClock clock;
-    InstantWait wait{platform::WaitEnd::Deadline};
-    build(clock, wait);
-    Sdr14Simulator sdr;
-    Sdr14Receiver sdr14(run, ring, sdr, settings, log, wait);
-    controller->setSdr14Receiver(&sdr14);
-    useKind(2);
+    useSdr14(clock);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.low);
         run.band.setLowText(QString::fromLatin1(c.low));
@@ -305,8 +301,8 @@ TEST_F(RunControlTest, ARunTakesItsBandFromTheBoxesAndStoresTheirTexts) {
         ASSERT_TRUE(run.Scanning);
         EXPECT_EQ(run.LowF, c.lowHz);
         EXPECT_EQ(run.HiF, c.highHz);
-        EXPECT_EQ(sdr14.SDR14StartFreq, static_cast<int32_t>(c.lowHz));
-        EXPECT_EQ(sdr14.SDR14EndFreq, static_cast<int32_t>(c.highHz));
+        EXPECT_EQ(sdr14->SDR14StartFreq, static_cast<int32_t>(c.lowHz));
+        EXPECT_EQ(sdr14->SDR14EndFreq, static_cast<int32_t>(c.highHz));
         EXPECT_TRUE(log.lines.contains(QString::fromLatin1(c.lowLine))) << log.lines.join(u'|').toStdString();
         EXPECT_EQ(settings.value(kApp, kSettings, QStringLiteral("LowF")), QString::fromLatin1(c.low));
         EXPECT_EQ(settings.value(kApp, kSettings, QStringLiteral("HiF")), QString::fromLatin1(c.high));
@@ -323,12 +319,7 @@ TEST_F(RunControlTest, ARunStartedAfterADaylightSavingChangeIsStampedInUt) {
     shell.DetectTZ = true;
     shell.UTCorrection = -1.0 / 24;    // the zone as start-up found it
     clock.setZoneOffsetSeconds(7200);  // summer time has begun since
-    InstantWait wait{platform::WaitEnd::Deadline};
-    build(clock, wait);
-    Sdr14Simulator sdr;
-    Sdr14Receiver sdr14(run, ring, sdr, settings, log, wait);
-    controller->setSdr14Receiver(&sdr14);
-    useKind(2);
+    useSdr14(clock);
     controller->cmdStart_Click();
     ASSERT_TRUE(run.Scanning);
     const QStringList started = log.lines.filter(QStringLiteral("Run started: "));
