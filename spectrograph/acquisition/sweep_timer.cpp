@@ -118,15 +118,16 @@ void SweepTimer::Timer2_Timer() {
         if (m_times.sweeps == before) {
             m_stallMs += interval();
             const double stalled = StallSeconds();
-            const QString stallText = QStringLiteral("Stalled ") + common::formatNumber(stalled, u"0.00") +
-                                      QStringLiteral(" seconds.");
             if (stalled > 1) {
+                const QString stallText = QStringLiteral("Stalled ") +
+                                          common::formatNumber(stalled, u"0.00") +
+                                          QStringLiteral(" seconds.");
                 m_log.setStatusText(stallText);
                 m_stallShown = true;
                 m_stallMessage = m_log.statusMessages();
+                if (stalled > 3)
+                    m_log.AddtoLog(stallText);
             }
-            if (stalled > 3)
-                m_log.AddtoLog(stallText);
             // The option as start-up read it: read at each tick, not when the timer was made.
             const double restartAfter = m_options.StallRestart;
             if (restartAfter > 0 && stalled >= restartAfter) {
