@@ -16,6 +16,7 @@
 #include "spectrograph/acquisition/sdr14_receiver.h"
 #include "spectrograph/acquisition/serial_receiver.h"
 #include "spectrograph/acquisition/sweep_ring.h"
+#include "spectrograph/display/banner_settings.h"
 
 #include <QFileInfo>
 
@@ -315,8 +316,8 @@ bool RunController::startLocal(const QString& notes) {
     if (!(receiver ? receiver->prepare() : initScanningOrRefuse()))
         return false;
     if (!m_options.DorvaneDoSchedule) {
-        m_options.BannerInUse[0] = RunStartSettings::bannerText(m_s.settings, 0);
-        m_options.BannerInUse[1] = RunStartSettings::bannerText(m_s.settings, 1);
+        m_options.BannerInUse[0] = display::readBannerText(m_s.settings, 0);
+        m_options.BannerInUse[1] = display::readBannerText(m_s.settings, 1);
     }
     m_runStartTime = m_s.ut.correctedNow();
     m_display.RunStartTime = m_runStartTime;

@@ -2,7 +2,6 @@
 
 #include "common/number_text.h"
 #include "platform/settings_store.h"
-#include "spectrograph/display/banner_settings.h"
 #include "spectrograph/state/band_boxes.h"
 #include "spectrograph/state/option_reader.h"
 #include "spectrograph/state/run_state.h"
@@ -112,10 +111,6 @@ QString RunStartSettings::notes(const platform::SettingsStore& store) {
 
 void storeNotes(platform::SettingsStore& settings, const QString& notes) {
     state::storeOption(settings, kNotes, notes);
-}
-
-QString RunStartSettings::bannerText(const platform::SettingsStore& store, int banner) {
-    return display::readBannerText(store, banner);
 }
 
 }  // namespace spectrograph::acquisition

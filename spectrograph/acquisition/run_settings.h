@@ -55,8 +55,6 @@ struct RunStartSettings {
     static QString channels(const platform::SettingsStore& store);  // "200" when none
     // The station's notes, which a run and a server's description carry.
     static QString notes(const platform::SettingsStore& store);
-    // Banner 0 or 1; "<DATE>" when none.
-    static QString bannerText(const platform::SettingsStore& store, int banner);
 };
 
 // The station's notes, as its window stores them.

@@ -1,4 +1,5 @@
 #include "spectrograph/shell/identity.h"
+#include "spectrograph/acquisition/run_settings.h"
 
 #include "spectrograph/datafiles/header_editor.h"
 
@@ -199,7 +200,7 @@ const QString& Identity::notes() const {
 
 void Identity::saveNotes(const QString& notes) {
     m_options.Notes = notes;
-    storeNotes(m_settings, m_options.Notes);
+    acquisition::storeNotes(m_settings, m_options.Notes);
 }
 
 void Identity::writeObserverFile() {

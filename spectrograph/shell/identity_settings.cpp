@@ -77,8 +77,4 @@ void storePubCaption(platform::SettingsStore& settings, const QString& caption) 
     state::storeOption(settings, QStringLiteral("PubCaption"), caption);
 }
 
-void storeNotes(platform::SettingsStore& settings, const QString& notes) {
-    acquisition::storeNotes(settings, notes);
-}
-
 }  // namespace spectrograph::shell

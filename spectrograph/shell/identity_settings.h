@@ -34,6 +34,5 @@ void storeAntenna(platform::SettingsStore& store, const state::ShellOptions& opt
 void storeLatitude(platform::SettingsStore& store, double degrees);
 void storeLongitude(platform::SettingsStore& store, double degrees);
 void storePubCaption(platform::SettingsStore& store, const QString& caption);
-void storeNotes(platform::SettingsStore& store, const QString& notes);
 
 }  // namespace spectrograph::shell
